@@ -1,0 +1,106 @@
+// 32-bit storage with double evaluation.
+//
+// Every real quantity of the program is stored as a 32-bit float. A formula
+// is evaluated in double from the stored values and rounded once, when the
+// result is assigned to a Real32. The elementary functions take an argument
+// rounded to float and return the float result, held in a double.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace etcross {
+
+// A float that reads as double. Assignment from double is the one place
+// where a value is rounded to 32 bits.
+class Real32 {
+ public:
+  constexpr Real32() = default;
+  constexpr Real32(double v) : v_(static_cast<float>(v)) {}  // NOLINT: implicit by design
+  constexpr operator double() const { return v_; }           // NOLINT
+  constexpr float value() const { return v_; }
+
+ private:
+  float v_ = 0.0F;
+};
+
+// The float nearest to a decimal literal, as a double: 0.0065_f32.
+// The compiler reads the decimal into an 80-bit long double first; for the
+// short decimals of this program that never changes the nearest float.
+constexpr double operator""_f32(long double v) {
+  return static_cast<float>(v);
+}
+
+// Rounds a double to the nearest float and returns it as a double.
+constexpr double round32(double x) { return static_cast<float>(x); }
+
+// Elementary functions on floats: argument rounded to float, float result.
+inline double exp32(double x) { return std::exp(static_cast<float>(x)); }
+inline double log32(double x) { return std::log(static_cast<float>(x)); }
+inline double sqrt32(double x) { return std::sqrt(static_cast<float>(x)); }
+inline double sin32(double x) { return std::sin(static_cast<float>(x)); }
+inline double cos32(double x) { return std::cos(static_cast<float>(x)); }
+inline double atan32(double x) { return std::atan(static_cast<float>(x)); }
+inline double pow32(double x, double y) {
+  return std::pow(static_cast<float>(x), static_cast<float>(y));
+}
+// Integer powers: the float nearest the power of the float-rounded argument,
+// formed in double.
+inline double square32(double x) {
+  const double f = static_cast<float>(x);
+  return static_cast<float>(f * f);
+}
+inline double pow4_32(double x) {
+  const double f = static_cast<float>(x);
+  return static_cast<float>((f * f) * (f * f));
+}
+
+// A table indexed Lo..Hi inclusive, as the formulas write it.
+template <typename T, std::int32_t Lo, std::int32_t Hi>
+class Table {
+ public:
+  static constexpr std::int32_t kLow = Lo;
+  static constexpr std::int32_t kHigh = Hi;
+  T& operator()(std::int32_t i) {
+    assert(i >= Lo && i <= Hi);
+    return data_[static_cast<std::size_t>(i - Lo)];
+  }
+  const T& operator()(std::int32_t i) const {
+    assert(i >= Lo && i <= Hi);
+    return data_[static_cast<std::size_t>(i - Lo)];
+  }
+  void Fill(const T& v) { data_.fill(v); }
+
+ private:
+  std::array<T, static_cast<std::size_t>(Hi - Lo + 1)> data_{};
+};
+
+// A table of Rows x Cols indexed (row, col) from 1, stored so that a column
+// (all rows of one col) is contiguous, as slots of one month are.
+template <typename T, std::int32_t Rows, std::int32_t Cols>
+class Table2 {
+ public:
+  static constexpr std::int32_t kRows = Rows;
+  static constexpr std::int32_t kCols = Cols;
+  T& operator()(std::int32_t r, std::int32_t c) {
+    assert(r >= 1 && r <= Rows && c >= 1 && c <= Cols);
+    return data_[Index(r, c)];
+  }
+  const T& operator()(std::int32_t r, std::int32_t c) const {
+    assert(r >= 1 && r <= Rows && c >= 1 && c <= Cols);
+    return data_[Index(r, c)];
+  }
+  void Fill(const T& v) { data_.fill(v); }
+
+ private:
+  static constexpr std::size_t Index(std::int32_t r, std::int32_t c) {
+    return static_cast<std::size_t>(c - 1) * Rows +
+           static_cast<std::size_t>(r - 1);
+  }
+  std::array<T, static_cast<std::size_t>(Rows) * Cols> data_{};
+};
+
+}  // namespace etcross

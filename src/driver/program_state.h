@@ -1,0 +1,41 @@
+// The one state of a run, grouped by subsystem.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "calendar/year_calendar.h"
+#include "input/free_format.h"
+#include "input/weather_input.h"
+#include "methods/methods.h"
+#include "stats/regression.h"
+#include "stats/sample_store.h"
+#include "weather/weather_terms.h"
+
+namespace etcross {
+
+struct DriverState {
+  std::array<char, 80> DATA1;  // weather input file name, blank-padded
+  std::array<char, 80> OUT1;   // report file name, blank-padded
+  std::int32_t ITRG = -1;      // -1 in the all-years pass, 0 per year
+  std::int32_t I = 0;          // reads begun in the current comparison
+  std::int32_t JYR = 0;        // year of the current year segment
+};
+
+struct ProgramState {
+  DriverState driver;
+  SiteHeader site;
+  DailyRecord day;
+  YearCalendar cal;
+  WeatherTerms w;
+  CropConstants crop;
+  PenmanMonteithTerms pm;
+  StandardizedTerms st;
+  KimberlyTerms kim;
+  HargreavesTerms hg;
+  SampleStore store;
+  PairStatistics stats;
+  FreeFormatReader reader;
+};
+
+}  // namespace etcross

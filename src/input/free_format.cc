@@ -1,0 +1,210 @@
+#include "input/free_format.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace etcross {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool EndsUndelimited(char c) { return IsBlank(c) || c == ',' || c == '/'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AssignChars(std::string_view value, const Field& f) {
+  auto* out = static_cast<char*>(f.target);
+  const auto w = static_cast<std::size_t>(f.width);
+  const std::size_t n = value.size() < w ? value.size() : w;
+  std::memcpy(out, value.data(), n);
+  std::memset(out + n, ' ', w - n);
+}
+
+}  // namespace
+
+bool ParseInt32(std::string_view text, std::int32_t* value) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return false;
+  }
+  if (text.empty() || text.front() == '+') return false;
+  std::int32_t v = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool ParseReal32(std::string_view text, Real32* value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  const char* number = p;
+  // Mantissa: digits with at most one point, at least one digit.
+  int digits = 0;
+  int int_digits = 0;
+  int first_nonzero = -1;  // position among all mantissa digits
+  bool point = false;
+  for (; p < end; ++p) {
+    if (IsDigit(*p)) {
+      if (first_nonzero < 0 && *p != '0') first_nonzero = digits;
+      ++digits;
+      if (!point) ++int_digits;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  long long exponent = 0;
+  if (p < end) {
+    if (*p != 'e' && *p != 'E') return false;
+    ++p;
+    bool exp_negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      exp_negative = *p == '-';
+      ++p;
+    }
+    if (p == end) return false;
+    for (; p < end; ++p) {
+      if (!IsDigit(*p)) return false;
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (exp_negative) exponent = -exponent;
+  }
+  // from_chars takes no plus sign; it reads "E+5" exponents itself.
+  float v = 0.0F;
+  auto res = std::from_chars(number, end, v, std::chars_format::general);
+  if (res.ptr != end) return false;
+  if (res.ec == std::errc::result_out_of_range) {
+    // Beyond the float range: too large cannot be stored; too small
+    // becomes the nearest float, zero.
+    const long long magnitude = exponent + int_digits - first_nonzero;
+    if (first_nonzero >= 0 && magnitude > 0) return false;
+    v = 0.0F;
+  } else if (res.ec != std::errc()) {
+    return false;
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+ReadOutcome FreeFormatReader::Read(LineSource& src,
+                                   std::span<const Field> fields,
+                                   ReadFailure* failure) {
+  std::string_view line;
+  if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
+  std::size_t pos = 0;
+  std::size_t k = 0;
+  // What stood just before the current position: the start of the read, a
+  // value, or a comma. A comma after the start or after a comma is null.
+  enum class Before { kStart, kValue, kComma } before = Before::kStart;
+
+  auto fail = [&](std::string_view text) {
+    if (failure != nullptr) {
+      failure->line = src.line_number();
+      failure->field = static_cast<int>(k);
+      failure->text.assign(text.substr(0, 40));
+    }
+    return ReadOutcome::kUnreadable;
+  };
+
+  while (k < fields.size()) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    if (pos == line.size()) {
+      if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
+      pos = 0;
+      continue;
+    }
+    const char c = line[pos];
+    if (c == ',') {
+      ++pos;
+      if (before != Before::kValue) ++k;  // null value
+      before = Before::kComma;
+      continue;
+    }
+    if (c == '/') return ReadOutcome::kDone;
+
+    // Optional repeat factor r*.
+    std::size_t count = 1;
+    std::size_t q = pos;
+    while (q < line.size() && IsDigit(line[q])) ++q;
+    if (q > pos && q < line.size() && line[q] == '*') {
+      std::int32_t r = 0;
+      if (!ParseInt32(line.substr(pos, q - pos), &r) || r < 1) {
+        return fail(line.substr(pos, q + 1 - pos));
+      }
+      count = static_cast<std::size_t>(r);
+      pos = q + 1;
+      if (pos == line.size() || EndsUndelimited(line[pos])) {
+        k += count < fields.size() - k ? count : fields.size() - k;
+        before = Before::kValue;
+        continue;
+      }
+    }
+
+    // The value itself: a quoted character constant or an undelimited token.
+    std::string_view value;
+    bool quoted = false;
+    if (line[pos] == '\'' || line[pos] == '"') {
+      const char delim = line[pos++];
+      quoted = true;
+      token_.clear();
+      for (;;) {
+        if (pos == line.size()) {
+          // The constant goes on at the next line.
+          if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
+          pos = 0;
+          continue;
+        }
+        const char ch = line[pos++];
+        if (ch == delim) {
+          if (pos < line.size() && line[pos] == delim) {
+            token_.push_back(delim);
+            ++pos;
+            continue;
+          }
+          break;
+        }
+        token_.push_back(ch);
+      }
+      value = token_;
+      if (pos < line.size() && !EndsUndelimited(line[pos])) {
+        return fail(line.substr(pos));
+      }
+    } else {
+      std::size_t e = pos;
+      while (e < line.size() && !EndsUndelimited(line[e])) ++e;
+      value = line.substr(pos, e - pos);
+      pos = e;
+    }
+
+    for (std::size_t n = 0; n < count && k < fields.size(); ++n, ++k) {
+      const Field& f = fields[k];
+      switch (f.kind) {
+        case Field::Kind::kChars:
+          AssignChars(value, f);
+          break;
+        case Field::Kind::kInt:
+          if (quoted || !ParseInt32(value, static_cast<std::int32_t*>(f.target))) {
+            return fail(value);
+          }
+          break;
+        case Field::Kind::kReal:
+          if (quoted || !ParseReal32(value, static_cast<Real32*>(f.target))) {
+            return fail(value);
+          }
+          break;
+      }
+    }
+    before = Before::kValue;
+  }
+  return ReadOutcome::kDone;
+}
+
+}  // namespace etcross

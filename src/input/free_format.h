@@ -1,0 +1,56 @@
+// Free-format (list-directed) reading of values from a LineSource.
+//
+// A read starts at the beginning of a new line and fills its fields in
+// order. Values are separated by blanks, tabs or one comma; a line end
+// counts as a blank; a comma after a comma (or at the start of the read) is
+// a null value that leaves its field unchanged; a slash ends the read; r*v
+// repeats a value and r* gives r null values; once the last field has its
+// value the rest of the line is skipped.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/real32.h"
+#include "input/line_source.h"
+
+namespace etcross {
+
+enum class ReadOutcome { kDone, kEndOfFile, kUnreadable };
+
+// One destination of a read.
+struct Field {
+  enum class Kind { kInt, kReal, kChars };
+  Kind kind;
+  void* target;
+  int width;  // character fields only
+
+  static Field Int(std::int32_t& v) { return {Kind::kInt, &v, 0}; }
+  static Field Real(Real32& v) { return {Kind::kReal, &v, 0}; }
+  static Field Chars(char* buf, int width) { return {Kind::kChars, buf, width}; }
+};
+
+// Where an unreadable read failed.
+struct ReadFailure {
+  std::int64_t line = 0;  // 1-based line of the source
+  int field = 0;          // 0-based index of the field
+  std::string text;       // the value as written (cut to 40 characters)
+};
+
+class FreeFormatReader {
+ public:
+  // Fills fields from the next line(s) of src. On kUnreadable, failure (if
+  // given) says where.
+  ReadOutcome Read(LineSource& src, std::span<const Field> fields,
+                   ReadFailure* failure = nullptr);
+
+ private:
+  std::string token_;  // decoded value of a quoted character constant
+};
+
+// Conversions of one written value; false when it cannot be converted.
+bool ParseInt32(std::string_view text, std::int32_t* value);
+bool ParseReal32(std::string_view text, Real32* value);
+
+}  // namespace etcross

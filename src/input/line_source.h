@@ -1,0 +1,55 @@
+// Sequential text input read line by line, with the two moves the run
+// needs: step back to the start of the last line read, and return to the
+// start of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace etcross {
+
+class LineSource {
+ public:
+  LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+  ~LineSource();
+
+  // Reads from fd; closes it on destruction when owned.
+  void Attach(int fd, bool owned);
+  // Reads from an in-memory text (tests, fuzzing).
+  void AttachText(std::string_view text);
+
+  // The next line without its line feed, and without a carriage return
+  // right before it. A final line without a line feed counts. The view
+  // stays valid until the next call. Returns false at the end of the file.
+  bool NextLine(std::string_view* line);
+  // Positions the file at the start of the last line returned.
+  bool StepBack();
+  // Positions the file at its first line.
+  bool Rewind();
+  // 1-based number of the last line returned; 0 before the first.
+  std::int64_t line_number() const { return next_number_ - 1; }
+
+ private:
+  bool Fill();
+  bool SeekTo(std::int64_t offset);
+
+  int fd_ = -1;
+  bool owned_ = false;
+  std::string_view text_;  // in-memory source when fd_ < 0
+  std::unique_ptr<char[]> buf_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::int64_t buf_offset_ = 0;  // file offset of buf_[0]
+  bool eof_ = false;
+  std::string long_line_;
+  std::int64_t last_start_ = 0;   // file offset of the last line returned
+  std::int64_t last_number_ = 0;  // its line number
+  std::int64_t next_number_ = 1;
+};
+
+}  // namespace etcross

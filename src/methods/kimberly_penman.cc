@@ -1,0 +1,45 @@
+#include "methods/methods.h"
+#include "reports/negative_log.h"
+
+namespace etcross {
+
+void SetKimberlyConstants(KimberlyTerms& kim) { kim.B1 = -0.139_f32; }
+
+void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
+                           KimberlyTerms& k, SampleStore& store,
+                           OutputFile& negdata) {
+  const std::int32_t KNT = store.KNT;
+  const std::int32_t M = day.M;
+  k.XK1 = w.DELTA / (w.DELTA + w.PC);
+  k.XK2 = 1 - k.XK1;
+  k.XX = day.DOY;
+  k.AW = 0.4_f32 + 1.4_f32 * exp32(-square32((k.XX - 173) / 58));
+  k.BW = 0.605_f32 + 0.345_f32 * exp32(-square32((k.XX - 243) / 80));
+  k.WF = k.AW + k.BW * w.UZ;
+  // The bounded RATIO only chooses the cloudiness coefficients; a NaN
+  // ratio takes the second pair.
+  if (w.RATIO - 0.7_f32 > 0) {
+    k.AK = 1.126_f32;
+    k.BK = -0.07_f32;
+  } else {
+    k.AK = 1.017_f32;
+    k.BK = -0.06_f32;
+  }
+  k.ALBEDO1 = 0.29_f32 + 0.06_f32 * sin32((day.DOY + 96) / 57.3_f32);
+  // From the month and day of the month, not from DOY.
+  k.XA1 = square32(0.0154_f32 * (30 * day.M + day.DAY - 207));
+  k.A1 = 0.26_f32 + 0.1_f32 * exp32(-k.XA1);
+  // 4.903E-9 here, 4.901E-9 in the shared long-wave term.
+  k.RBO = 4.903E-9_f32 * (k.A1 + k.B1 * sqrt32(day.EDPT)) *
+          (pow4_32(day.TMAX + 273.15_f32) + pow4_32(day.TMIN + 273.15_f32)) *
+          0.5_f32;
+  // The unbounded ratio RS / RSO.
+  k.RB = (k.AK * (day.RS / w.RSO) + k.BK) * k.RBO;
+  k.RNKIM = (1 - k.ALBEDO1) * day.RS - k.RB;
+  Real32& ET = store.ETRKIM(KNT, M);
+  ET = k.XK1 * (k.RNKIM - w.G) + 6.43_f32 * k.XK2 * k.WF * w.VPD;  // MJ/m2/day
+  ET = ET / 2.45_f32;                                              // mm/day
+  CheckNegative(kLabelETRKIM, ET, day, negdata);
+}
+
+}  // namespace etcross

@@ -1,0 +1,86 @@
+// The seven reference ET methods. Each stores its day values at slot
+// (KNT, M) of the monthly sample store.
+#pragma once
+
+#include "calendar/year_calendar.h"
+#include "common/real32.h"
+#include "input/weather_input.h"
+#include "reports/output_file.h"
+#include "stats/sample_store.h"
+#include "weather/weather_terms.h"
+
+namespace etcross {
+
+// Surface constants of the two reference crops, set once at start-up.
+struct CropConstants {
+  Real32 HCALF, LAIALF, ZOMALF, ZOHALF, DALF, RSALF;  // alfalfa
+  Real32 HCGRS, LAIGRS, ZOMGRS, ZOHGRS, DGRS, RSGRS;  // grass
+  // Heights m, leaf area index m2/m2, resistances s/m.
+};
+
+// Daily intermediates of the resistance form.
+struct PenmanMonteithTerms {
+  Real32 RAALF, FAC1, FAC2, FAC3;  // alfalfa; RAALF aerodynamic resistance, s/m
+  Real32 RAGRS, FAC4, FAC5, FAC6;  // grass
+};
+
+// Daily intermediates of the standardized equation.
+struct StandardizedTerms {
+  Real32 TERM1;    // slope times net radiation
+  Real32 PC1;      // psychrometric constant with latent heat 2.45, kPa/C
+  Real32 TERMETR;  // aerodynamic term, tall reference
+  Real32 TERMETO;  // aerodynamic term, short reference
+  Real32 ETRDEM;   // denominator, tall reference
+  Real32 ETODEM;   // denominator, short reference
+};
+
+// Run constant and daily intermediates of the 1982 Kimberly Penman.
+struct KimberlyTerms {
+  Real32 B1;       // coefficient of sqrt(EDPT) in the net emittance
+  Real32 XK1;      // radiation weight DELTA / (DELTA + PC)
+  Real32 XK2;      // aerodynamic weight
+  Real32 XX;       // day of the year as a real
+  Real32 AW, BW;   // seasonal wind function coefficients
+  Real32 WF;       // wind function
+  Real32 AK, BK;   // cloudiness coefficients
+  Real32 ALBEDO1;  // seasonal albedo
+  Real32 XA1;      // exponent of the seasonal emittance term
+  Real32 A1;       // seasonal emittance coefficient
+  Real32 RBO;      // clear-day net outgoing long-wave, MJ/m2/day
+  Real32 RB;       // net outgoing long-wave, MJ/m2/day
+  Real32 RNKIM;    // net radiation, MJ/m2/day
+};
+
+// Daily intermediates of the calibrated Hargreaves variant.
+struct HargreavesTerms {
+  Real32 RSLV;   // solar radiation, langleys/day
+  Real32 RSSLV;  // solar radiation as evaporation, inches/day
+  Real32 WSLV;   // wind run, miles/day
+  Real32 FSLV;   // coefficient by wind run, per degree F
+};
+
+void SetCropConstants(CropConstants& crop);
+void SetKimberlyConstants(KimberlyTerms& kim);
+
+// ETRASCE and ETOASCE, each checked for a negative value.
+void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
+                               const WeatherTerms& w, const CropConstants& crop,
+                               PenmanMonteithTerms& pm, SampleStore& store,
+                               OutputFile& negdata);
+
+// ETrs and ETos; both stored before either is checked.
+void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
+                             const WeatherTerms& w, StandardizedTerms& st,
+                             SampleStore& store, OutputFile& negdata);
+
+// ETRKIM, checked for a negative value.
+void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
+                           KimberlyTerms& kim, SampleStore& store,
+                           OutputFile& negdata);
+
+// ETOHGRV (never checked) and ETOSLV (a negative value silently replaced).
+void ComputeHargreaves(const DailyRecord& day, std::int32_t I,
+                       const YearCalendar& cal, const WeatherTerms& w,
+                       HargreavesTerms& hg, SampleStore& store);
+
+}  // namespace etcross

@@ -1,0 +1,69 @@
+#include "stats/regression.h"
+
+#include <cmath>
+
+namespace etcross {
+
+const std::array<MethodPair, kPairs> kMethodPairs = {{
+    {&SampleStore::ETrs, &SampleStore::ETRASCE},
+    {&SampleStore::ETrs, &SampleStore::ETRKIM},
+    {&SampleStore::ETrs, &SampleStore::ETOHGRV},
+    {&SampleStore::ETrs, &SampleStore::ETos},
+    {&SampleStore::ETRASCE, &SampleStore::ETOASCE},
+    {&SampleStore::ETos, &SampleStore::ETOASCE},
+    {&SampleStore::ETos, &SampleStore::ETOHGRV},
+}};
+
+Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
+              const MethodTable& X, std::int32_t AN, PairStatistics& stats) {
+  Real32 SXY = 0, SXSQ = 0, SYSQ = 0, SY = 0;
+  for (std::int32_t I = 1; I <= AN; ++I) {
+    const Real32 x = X(I, IM);
+    const Real32 y = Y(I, IM);
+    SXY = SXY + x * y;
+    SXSQ = SXSQ + x * x;
+    SYSQ = SYSQ + y * y;
+    SY = SY + y;
+  }
+  Real32 B = 0, FLAG = 0, R = 0, RMS = 0, SEE = 0;
+  if (SXSQ != 0) {
+    B = SXY / SXSQ;
+    const Real32 DENOM = SYSQ - (SY * SY) / AN;
+    if (DENOM < 0.0001_f32 && DENOM > -0.0001_f32) FLAG = 1;
+    const Real32 TNUM = (B * SXY) - (SY * SY) / AN;
+    if (FLAG != 1) R = sqrt32(std::fabs(TNUM / DENOM));
+    if (AN >= 2.5_f32) {
+      RMS = sqrt32(std::fabs((SYSQ - (SXY * SXY) / SXSQ) / (AN - 1)));
+      // A truncated integer quotient: 2 for three values, 1 above.
+      const Real32 XSEE = (AN - 1) / (AN - 2);
+      SEE = sqrt32(XSEE);
+      SEE = SEE * RMS;
+    }
+  }
+  stats.AAN(IM) = AN;
+  stats.BB(IM, IWRIT) = B;
+  stats.RR(IM, IWRIT) = R;
+  stats.SSEE(IM, IWRIT) = SEE;
+  return B;
+}
+
+void CompareMonths(const SampleStore& store, PairStatistics& stats) {
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    if (store.IDY(IM) <= 1) continue;
+    const std::int32_t ID = store.IDY(IM);
+    for (std::int32_t k = 1; k <= kPairs; ++k) {
+      const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
+      STZERO(k, IM, store.*p.Y, store.*p.X, ID, stats);
+    }
+  }
+}
+
+void ClearComparison(SampleStore& store, PairStatistics& stats) {
+  store.IDY.Fill(0);
+  stats.AAN.Fill(0);
+  stats.BB.Fill(0);
+  stats.RR.Fill(0);
+  stats.SSEE.Fill(0);
+}
+
+}  // namespace etcross

@@ -1,0 +1,43 @@
+// Regression through the origin of one method on another, month by month.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "common/real32.h"
+#include "stats/sample_store.h"
+
+namespace etcross {
+
+inline constexpr std::int32_t kPairs = 7;
+inline constexpr std::int32_t kPairColumns = 8;  // the eighth is only cleared
+
+struct PairStatistics {
+  Table2<Real32, 12, kPairColumns> BB;    // coefficient B, (month, pair)
+  Table2<Real32, 12, kPairColumns> RR;    // correlation coefficient R
+  Table2<Real32, 12, kPairColumns> SSEE;  // standard error of estimate
+  Table<std::int32_t, 1, 12> AAN;         // values used per month
+};
+
+// A method pair: Y is predicted from X as Y = B * X.
+struct MethodPair {
+  MethodTable SampleStore::*Y;
+  MethodTable SampleStore::*X;
+};
+extern const std::array<MethodPair, kPairs> kMethodPairs;
+
+// Fits pair IWRIT for month IM from slots 1..AN (AN >= 2) and records B, R,
+// SEE and AN in stats. Returns B. A month whose X values are all zero has
+// no line through the origin: its B, R and SEE are 0.
+Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
+              const MethodTable& X, std::int32_t AN, PairStatistics& stats);
+
+// Runs STZERO for the seven pairs of every month with two or more values.
+void CompareMonths(const SampleStore& store, PairStatistics& stats);
+
+// Clears the counters and statistics for the next comparison; the method
+// tables are left as they are.
+void ClearComparison(SampleStore& store, PairStatistics& stats);
+
+}  // namespace etcross

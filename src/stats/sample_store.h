@@ -1,0 +1,35 @@
+// The monthly sample store: every daily value of the seven methods in the
+// current comparison, filed by calendar month.
+#pragma once
+
+#include <cstdint>
+
+#include "common/real32.h"
+
+namespace etcross {
+
+inline constexpr std::int32_t kSlotsPerMonth = 775;  // 25 years of a 31-day month
+
+// One method's values, mm/day, indexed (slot, month).
+using MethodTable = Table2<Real32, kSlotsPerMonth, 12>;
+
+struct SampleStore {
+  MethodTable ETRASCE;  // ASCE Penman-Monteith resistance form, alfalfa
+  MethodTable ETOASCE;  // ASCE Penman-Monteith resistance form, grass
+  MethodTable ETrs;     // ASCE standardized, tall reference
+  MethodTable ETos;     // ASCE standardized, short reference
+  MethodTable ETRKIM;   // 1982 Kimberly Penman, alfalfa
+  MethodTable ETOHGRV;  // Hargreaves, grass
+  MethodTable ETOSLV;   // calibrated Hargreaves, grass
+  Table<std::int32_t, 1, 12> IDY;  // slots in use per month
+  std::int32_t KNT = 0;            // the current day's slot
+};
+
+// Counts the day into month M and sets KNT. M must be 1..12 and the month
+// must have a free slot.
+inline void CountDay(std::int32_t M, SampleStore& store) {
+  store.IDY(M) = store.IDY(M) + 1;
+  store.KNT = store.IDY(M);
+}
+
+}  // namespace etcross

@@ -1,0 +1,34 @@
+#include "weather/weather_terms.h"
+
+namespace etcross {
+
+void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
+                             std::int32_t I, WeatherTerms& w) {
+  w.TAVG(I) = (day.TMAX + day.TMIN) * 0.5_f32;
+  const Real32 T = w.TAVG(I);
+  w.TAV = T * 1.8_f32 + 32;
+  w.EMX = 0.6108_f32 * exp32(17.27_f32 * day.TMAX / (day.TMAX + 237.3_f32));
+  w.EMN = 0.6108_f32 * exp32(17.27_f32 * day.TMIN / (day.TMIN + 237.3_f32));
+  w.EAV = 0.6108_f32 * exp32(17.27_f32 * T / (T + 237.3_f32));
+  // 2504, not 4098 * 0.6108: the method's own factor.
+  w.DELTA = 2504 * exp32(17.27_f32 * T / (T + 237.3_f32)) /
+            square32(T + 237.3_f32);
+  w.XLTHT = 2.501_f32 - 0.002361_f32 * T;
+  // 273.16 here, 273.15 in the long-wave term: the method uses both.
+  w.TKV = T + 273.16_f32;
+  w.PX = 101.3_f32 * pow32((293 - 0.0065_f32 * site.ELEV) / 293, 5.26_f32);
+  w.DENSITY = 3.486_f32 * w.PX / w.TKV;
+  w.PC = 0.001013_f32 * w.PX / (0.622_f32 * w.XLTHT);
+}
+
+void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
+                      WeatherTerms& w) {
+  // Logarithmic profile from ZM to 2 m, applied at ZM = 2 m too.
+  day.WD = 4.87_f32 * day.WD / log32(67.8_f32 * site.ZM - 5.42_f32);
+  w.WDKM = 86.4_f32 * day.WD;
+  w.UZ = day.WD;
+  if (w.UZ < 0.01_f32) w.UZ = 0.01_f32;
+  w.VPD = (w.EMX + w.EMN) * 0.5_f32 - day.EDPT;
+}
+
+}  // namespace etcross

@@ -1,0 +1,57 @@
+// The day's weather terms shared by the methods: temperature, humidity,
+// pressure, wind and radiation quantities.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/year_calendar.h"
+#include "common/real32.h"
+#include "input/weather_input.h"
+
+namespace etcross {
+
+// Highest day counter of one comparison: 12 months of 775 days.
+inline constexpr std::int32_t kMaxDaysPerComparison = 12 * 775;
+
+struct WeatherTerms {
+  // Mean air temperature of day I of the comparison, degrees C. Only the
+  // current day's entry is ever read.
+  Table<Real32, -2, kMaxDaysPerComparison> TAVG;
+  Real32 TAV;      // mean air temperature, degrees F
+  Real32 EMX;      // saturation vapour pressure at TMAX, kPa
+  Real32 EMN;      // saturation vapour pressure at TMIN, kPa
+  Real32 EAV;      // saturation vapour pressure at the mean temperature, kPa
+  Real32 DELTA;    // slope of the saturation curve, kPa per degree C
+  Real32 XLTHT;    // latent heat of vaporisation, MJ/kg
+  Real32 TKV;      // mean air temperature, K (with 273.16)
+  Real32 PX;       // mean atmospheric pressure, kPa
+  Real32 DENSITY;  // air density, kg/m3
+  Real32 PC;       // psychrometric constant, kPa per degree C
+  Real32 WDKM;     // 2 m wind run, km/day
+  Real32 UZ;       // 2 m wind speed, at least 0.01 m/s
+  Real32 VPD;      // vapour pressure deficit, kPa
+  Real32 ALBEDO;   // albedo of the reference surface
+  Real32 RSO;      // clear-sky solar radiation, MJ/m2/day
+  Real32 RATIO;    // RS / RSO, held to 0.3..1.0
+  Real32 RNL;      // net outgoing long-wave radiation, MJ/m2/day
+  Real32 RNS;      // net short-wave radiation, MJ/m2/day
+  Real32 RN;       // net radiation, MJ/m2/day
+  Real32 G;        // soil heat flux, MJ/m2/day; 0 for a daily step
+  Real32 RSKRS;    // solar radiation from the temperature range, for SOLAR
+};
+
+// Mean temperature, vapour pressures, slope, latent heat, pressure, density
+// and psychrometric constant of day I.
+void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
+                             std::int32_t I, WeatherTerms& w);
+
+// Replaces day.WD by the 2 m speed, then sets WDKM, UZ and VPD.
+void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
+                      WeatherTerms& w);
+
+// Clear-sky radiation, the bounded radiation ratio, long-wave, short-wave
+// and net radiation, soil heat flux and the temperature-range estimate.
+void ComputeRadiationBalance(const SiteHeader& site, const DailyRecord& day,
+                             const YearCalendar& cal, WeatherTerms& w);
+
+}  // namespace etcross
