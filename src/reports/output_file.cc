@@ -17,7 +17,7 @@ bool OutputFile::Open(const std::string& name) {
 
 void OutputFile::WriteLine(std::string_view text) {
   if (file_ == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), file_);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
   std::fputc('\n', file_);
 }
 

@@ -1,0 +1,197 @@
+#include "input/free_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "input/weather_input.h"
+
+namespace etcross {
+namespace {
+
+// Four fields: integer, real, real, integer; each starts at a sentinel so
+// that a field left unchanged shows.
+struct Target {
+  std::int32_t a = -1;
+  Real32 b = -1.0;
+  Real32 c = -1.0;
+  std::int32_t d = -1;
+};
+
+struct Result {
+  ReadOutcome outcome;
+  Target t;
+};
+
+Result ReadFour(const std::string& text) {
+  LineSource src;
+  src.AttachText(text);
+  FreeFormatReader reader;
+  Result r{ReadOutcome::kDone, {}};
+  const Field fields[] = {Field::Int(r.t.a), Field::Real(r.t.b),
+                          Field::Real(r.t.c), Field::Int(r.t.d)};
+  r.outcome = reader.Read(src, fields);
+  return r;
+}
+
+TEST(FreeFormatTest, ValuesSeparatorsNullsSlashesAndRepeats) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::int32_t a;
+    double b, c;
+    std::int32_t d;
+  } cases[] = {
+      {"blanks", "1 2.5 3 4", 1, 2.5, 3, 4},
+      {"tabs and commas", "1,\t2.5 ,3\t4", 1, 2.5, 3, 4},
+      {"signs", "+1 +2.5 -3 -4", 1, 2.5, -3, -4},
+      {"exponent forms", "1 2.5E1 25e-1 4", 1, 25, 2.5, 4},
+      {"point forms", "1 5. .5 4", 1, 5, 0.5, 4},
+      {"continues over lines, empty lines passed", "1 2.5\n\n  \n3 4", 1,
+       2.5, 3, 4},
+      {"rest of the last line skipped", "1 2.5 3 4 5 a remark", 1, 2.5, 3, 4},
+      {"leading comma is a null value", ",2.5,3,4", -1, 2.5, 3, 4},
+      {"two commas: null value", "1,,3,4", 1, -1, 3, 4},
+      {"comma blank comma: null value", "1, ,3,4", 1, -1, 3, 4},
+      {"line end before a comma is one separator", "1\n,2.5,3,4", 1, 2.5, 3,
+       4},
+      {"slash ends the read", "1 2.5/ 7 8", 1, 2.5, -1, -1},
+      {"slash right after a number", "1 2.5 3/4", 1, 2.5, 3, -1},
+      {"slash at once", "/", -1, -1, -1, -1},
+      {"repeat factor", "2*5 3 4", 5, 5, 3, 4},
+      {"repeat factor of nulls", "2* 3 4", -1, -1, 3, 4},
+      {"repeat factor of nulls before a comma", "1 2*,4", 1, -1, -1, 4},
+      {"repeat past the last field", "1 3*7", 1, 7, 7, 7},
+      {"carriage return before the line feed", "1 2.5 3 4\r\n", 1, 2.5, 3, 4},
+      {"real too small becomes zero", "1 1e-46 -1e-46 4", 1, 0, 0, 4},
+      {"real in the subnormal range", "1 1e-45 3 4", 1, 1.4e-45, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = ReadFour(c.text);
+    EXPECT_EQ(r.outcome, ReadOutcome::kDone);
+    EXPECT_EQ(r.t.a, c.a);
+    EXPECT_EQ(static_cast<double>(r.t.b), static_cast<double>(static_cast<float>(c.b)));
+    EXPECT_EQ(static_cast<double>(r.t.c), static_cast<double>(static_cast<float>(c.c)));
+    EXPECT_EQ(r.t.d, c.d);
+  }
+}
+
+TEST(FreeFormatTest, UnreadableValuesAndEndOfFile) {
+  struct Case {
+    const char* name;
+    const char* text;
+    ReadOutcome outcome;
+  } cases[] = {
+      {"decimal point in an integer", "1.0 2 3 4", ReadOutcome::kUnreadable},
+      {"exponent in an integer", "1e2 2 3 4", ReadOutcome::kUnreadable},
+      {"integer beyond 32 bits", "99999999999 2 3 4", ReadOutcome::kUnreadable},
+      {"integer just beyond 32 bits", "2147483648 2 3 4",
+       ReadOutcome::kUnreadable},
+      {"real beyond the float range", "1 1e39 3 4", ReadOutcome::kUnreadable},
+      {"negative real beyond the float range", "1 -1e39 3 4",
+       ReadOutcome::kUnreadable},
+      {"word in a real field", "1 abc 3 4", ReadOutcome::kUnreadable},
+      {"infinity is not a number here", "1 inf 3 4", ReadOutcome::kUnreadable},
+      {"nan is not a number here", "1 nan 3 4", ReadOutcome::kUnreadable},
+      {"exponent without digits", "1 2e 3 4", ReadOutcome::kUnreadable},
+      {"two signs", "1 +-2 3 4", ReadOutcome::kUnreadable},
+      {"two points", "1 2.5.1 3 4", ReadOutcome::kUnreadable},
+      {"quoted value in a number field", "1 '2' 3 4", ReadOutcome::kUnreadable},
+      {"repeat factor zero", "0*5 2 3 4", ReadOutcome::kUnreadable},
+      {"repeat factor without count", "*5 2 3 4", ReadOutcome::kUnreadable},
+      {"empty file", "", ReadOutcome::kEndOfFile},
+      {"only empty lines", "\n\n\n", ReadOutcome::kEndOfFile},
+      {"file ends within the read", "1 2.5\n3", ReadOutcome::kEndOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadFour(c.text).outcome, c.outcome);
+  }
+  // NUL bytes are not blanks: a value holding one is unreadable.
+  EXPECT_EQ(ReadFour(std::string("1 2\0 3 4", 8)).outcome,
+            ReadOutcome::kUnreadable);
+  EXPECT_EQ(ReadFour(std::string("\0\0\0\0", 4)).outcome,
+            ReadOutcome::kUnreadable);
+}
+
+TEST(FreeFormatTest, ValuesTakenBeforeTheEndOfFileStay) {
+  const Result r = ReadFour("7 2.5\n3");
+  EXPECT_EQ(r.outcome, ReadOutcome::kEndOfFile);
+  EXPECT_EQ(r.t.a, 7);
+  EXPECT_EQ(static_cast<double>(r.t.c), 3.0);
+  EXPECT_EQ(r.t.d, -1);
+}
+
+TEST(FreeFormatTest, CharacterFields) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;  // 10 characters
+    ReadOutcome outcome;
+  } cases[] = {
+      {"undelimited takes the first word", "Two words", "Two       ",
+       ReadOutcome::kDone},
+      {"apostrophes keep the blanks", "'Two words'", "Two words ",
+       ReadOutcome::kDone},
+      {"quotes", "\"Two, words\"", "Two, words", ReadOutcome::kDone},
+      {"doubled apostrophe", "'It''s'", "It's      ", ReadOutcome::kDone},
+      {"doubled quote", "\"a\"\"b\"", "a\"b       ", ReadOutcome::kDone},
+      {"longer value keeps its start", "'A much longer title'", "A much lon",
+       ReadOutcome::kDone},
+      {"undelimited ends at a comma", "abc,def", "abc       ",
+       ReadOutcome::kDone},
+      {"undelimited ends at a slash", "abc/def", "abc       ",
+       ReadOutcome::kDone},
+      {"quote never closed", "'abc\ndef", "..........", ReadOutcome::kEndOfFile},
+      {"text glued to a closing quote", "'abc'def", "..........",
+       ReadOutcome::kUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource src;
+    src.AttachText(c.text);
+    FreeFormatReader reader;
+    char buf[10];
+    std::memset(buf, '.', sizeof buf);
+    const Field fields[] = {Field::Chars(buf, 10)};
+    EXPECT_EQ(reader.Read(src, fields), c.outcome);
+    EXPECT_EQ(std::string(buf, 10), c.expected);
+  }
+}
+
+TEST(FreeFormatTest, EachReadStartsOnANewLine) {
+  LineSource src;
+  src.AttachText("1 2 3 4 9 9\n5 6 7 8\n");
+  FreeFormatReader reader;
+  std::int32_t v[4] = {};
+  const Field fields[] = {Field::Int(v[0]), Field::Int(v[1]), Field::Int(v[2]),
+                          Field::Int(v[3])};
+  ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
+  EXPECT_EQ(v[3], 4);
+  ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
+  EXPECT_EQ(v[0], 5);
+  EXPECT_EQ(v[3], 8);
+  EXPECT_EQ(reader.Read(src, fields), ReadOutcome::kEndOfFile);
+}
+
+TEST(FreeFormatTest, FailureNamesLineAndField) {
+  LineSource src;
+  src.AttachText("'Site'\n2001 40 -110 1000 2 2\n2001 1 1 1.5 0 0 0 0 0 0 0 0\n");
+  FreeFormatReader reader;
+  SiteHeader site;
+  DailyRecord day;
+  ASSERT_EQ(ReadTitle(reader, src, site), ReadOutcome::kDone);
+  ASSERT_EQ(ReadSiteLine(reader, src, site, day), ReadOutcome::kDone);
+  EXPECT_EQ(day.YEAR, 2001);
+  ReadFailure failure;
+  EXPECT_EQ(ReadDailyRecord(reader, src, day, &failure),
+            ReadOutcome::kUnreadable);
+  EXPECT_EQ(failure.line, 3);
+  EXPECT_EQ(kDailyFieldNames[static_cast<std::size_t>(failure.field)], "DOY");
+  EXPECT_EQ(failure.text, "1.5");
+}
+
+}  // namespace
+}  // namespace etcross

@@ -1,0 +1,85 @@
+#include "reports/field_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace etcross {
+namespace {
+
+std::string F(double v, int w, int d) {
+  FieldLine line;
+  line.F(static_cast<float>(v), w, d);
+  return std::string(line.view());
+}
+
+TEST(FieldLineTest, FixedEditRules) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double value;
+    int w, d;
+    const char* expected;
+  } cases[] = {
+      // float(0.0005) is 0.000500000024, just above the tie: rounds up.
+      {"just above a tie", 0.0005, 6, 3, " 0.001"},
+      // 0.125 and 0.375 are exact binary ties: to the even digit.
+      {"exact tie down to even", 0.125, 5, 2, " 0.12"},
+      {"exact tie up to even", 0.375, 5, 2, " 0.38"},
+      {"exact tie at two", 2.5, 3, 0, " 2."},
+      {"negative rounding to zero has no minus", -0.0004, 6, 3, " 0.000"},
+      {"negative zero", -0.0, 6, 3, " 0.000"},
+      {"negative kept", -0.5198, 8, 4, " -0.5198"},
+      {"no room for the leading zero", 0.5, 4, 3, ".500"},
+      {"negative without leading zero", -0.5, 5, 3, "-.500"},
+      {"negative too wide", -0.5, 4, 3, "****"},
+      {"100 overflows F6.3", 100.0, 6, 3, "******"},
+      {"-10 overflows F6.3", -10.0, 6, 3, "******"},
+      {"99.9995 rounds up to overflow", 99.9996, 6, 3, "******"},
+      {"-9.999 fits", -9.999, 6, 3, "-9.999"},
+      {"F8.4", 87.949, 7, 2, "  87.95"},
+      {"float digits", 12345.678, 10, 3, " 12345.678"},
+      {"large value, exact digits", 1e20, 24, 1, " 100000002004087734272.0"},
+      {"NaN", std::nan(""), 6, 3, "   NaN"},
+      {"NaN too narrow", std::nan(""), 2, 0, "**"},
+      {"infinity", inf, 8, 2, "Infinity"},
+      {"infinity short form", inf, 6, 2, "   Inf"},
+      {"minus infinity", -inf, 10, 2, " -Infinity"},
+      {"minus infinity short form", -inf, 7, 2, "   -Inf"},
+      {"minus infinity too narrow", -inf, 3, 1, "***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(F(c.value, c.w, c.d), c.expected);
+  }
+}
+
+TEST(FieldLineTest, IntegerCharacterAndBlankFields) {
+  struct Case {
+    const char* name;
+    FieldLine line;
+    const char* expected;
+  };
+  Case cases[] = {
+      {"right-aligned integer", FieldLine().I(7, 3), "  7"},
+      {"negative integer", FieldLine().I(-5, 3), " -5"},
+      {"integer too wide", FieldLine().I(1000, 3), "***"},
+      {"shorter character value is right-aligned", FieldLine().A("AB", 4),
+       "  AB"},
+      {"longer character value keeps its start", FieldLine().A("ABCDEF", 3),
+       "ABC"},
+      {"leading blanks kept, trailing blank run dropped",
+       FieldLine().X(2).I(1, 2).X(5), "   1"},
+      {"literal keeps its own blanks", FieldLine().Text(" AND "), " AND "},
+      {"blanks between fields", FieldLine().I(1, 1).X(3).Text("x"), "1   x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.line.view(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace etcross
