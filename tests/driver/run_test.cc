@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/driver/run_fixture.h"
 
@@ -200,6 +202,106 @@ TEST(RunTest, UndefinedDailyArithmeticRunsOn) {
   const std::string daily = dir.Read("DAILY");
   EXPECT_NE(daily.find("NaN"), std::string::npos) << daily;
   EXPECT_NE(dir.Read("NEGDATA").find("     NaN  2001   7  15"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace etcross
+
+namespace etcross {
+namespace {
+
+using testing::ScratchFolder;
+
+// Hostile files: each ends normally, with the console line, or with a
+// diagnostic, never otherwise.
+TEST(RunTest, HostileInputsEndInOneOfThreeWays) {
+  const std::string header = "'Hostile'\n2001 42.55 -114.35 1195 2 2\n";
+  const std::string day = "2001 1 1 1 5 1 0.5 10 2 0 0 0\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    const char* console_tail;  // after the prompt
+  };
+  const Case cases[] = {
+      {"NUL bytes and binary garbage",
+       header + day + std::string("\0\0\x01\x02\xff\n", 6) + day, 1,
+       "ERROR IN DATA.  I =   2\n"},
+      {"a line of several megabytes", header + std::string(3000000, '7') + "\n",
+       1, "ERROR IN DATA.  I =   1\n"},
+      {"a real beyond the float range", header + "2001 1 1 1 1e39 0 0 0 0 0 0 0\n",
+       1, "ERROR IN DATA.  I =   1\n"},
+      {"a negative real beyond the float range",
+       header + "2001 1 1 1 -1e39 0 0 0 0 0 0 0\n", 1, "ERROR IN DATA.  I =   1\n"},
+      {"a tiny real becomes zero", header + "2001 1 1 1 5 1 1e-46 10 2 0 0 0\n",
+       0, ""},
+      {"an integer beyond 32 bits",
+       header + day + "99999999999 1 1 1 5 1 0.5 10 2 0 0 0\n", 1,
+       "ERROR IN DATA.  I =   2\n"},
+      {"a title quote never closed",
+       "'Hostile\n2001 42.55 -114.35 1195 2 2\n" + day, 1, ""},
+      {"a repeat factor of zero", header + "0*1 1 1 1 5 1 0.5 10 2 0 0 0\n", 1,
+       "ERROR IN DATA.  I =   1\n"},
+      {"a repeat factor without a count", header + "*5 1 1 1 5 1 0.5 10 2 0 0 0\n",
+       1, "ERROR IN DATA.  I =   1\n"},
+      {"CRLF throughout",
+       "'Hostile'\r\n2001 42.55 -114.35 1195 2 2\r\n2001 1 1 1 5 1 0.5 10 2 0 0 0\r\n",
+       0, ""},
+      {"a station in polar night and midnight sun",
+       "'Polar'\n2001 80 0 0 2 2\n2001 12 21 355 -30 -35 0.05 0 2 0 0 0\n"
+       "2001 6 21 172 5 0 0.5 30 2 0 0 0\n",
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    dir.Write("in.dat", c.input);
+    const auto r = dir.Run("in.dat rep.txt\n");
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_EQ(r.console, std::string(testing::kPrompt) + c.console_tail);
+    if (c.status != 0) {
+      EXPECT_NE(r.errors, "");
+    }
+  }
+}
+
+TEST(RunTest, YearSegmentsFollowTheRecords) {
+  // 2001 January and March, 2002 January only, then 2001 again: three year
+  // segments. March of 2002 prints zeros though 2001 had values.
+  const std::string header = "'Segments'\n2001 42.55 -114.35 1195 2 2\n";
+  std::string input = header;
+  for (const char* rec :
+       {"2001 1 10 10 8 -2 0.5 9 2 0 0 0", "2001 1 11 11 9 -1 0.5 9 2 0 0 0",
+        "2001 3 10 69 14 2 0.6 15 3 0 0 0", "2001 3 11 70 15 3 0.6 16 3 0 0 0",
+        "2002 1 10 10 7 -3 0.5 9 2 0 0 0", "2002 1 11 11 6 -4 0.5 9 2 0 0 0",
+        "2001 5 1 121 20 5 0.8 22 2 0 0 0"}) {
+    input += std::string(rec) + "\n";
+  }
+  ScratchFolder dir;
+  dir.Write("in.dat", input);
+  const auto r = dir.Run("in.dat rep.txt\n");
+  ASSERT_EQ(r.status, kExitNormal) << r.errors;
+  std::istringstream report(dir.Read("rep.txt"));
+  std::vector<std::string> counts, years;
+  std::string line;
+  while (std::getline(report, line)) {
+    if (line.rfind(" NUMBER OF VALUES", 0) == 0) counts.push_back(line.substr(45));
+    if (line.rfind("YEAR =", 0) == 0) years.push_back(line);
+  }
+  // Columns 46 on: JAN, FEB, MAR, APR, MAY. A month of one day (May)
+  // counts 0.
+  ASSERT_EQ(counts.size(), 4u);
+  EXPECT_EQ(counts[0].substr(0, 35), "      4      0      2      0      0");
+  EXPECT_EQ(counts[1].substr(0, 35), "      2      0      2      0      0");
+  EXPECT_EQ(counts[2].substr(0, 35), "      2      0      0      0      0");
+  EXPECT_EQ(counts[3].substr(0, 35), "      0      0      0      0      0");
+  EXPECT_EQ(years, (std::vector<std::string>{
+                       "YEAR =  2001     2001     2001", "YEAR =  2002     2002     2002",
+                       "YEAR =  2001     2001     2001", "YEAR =  2001     2001     2001"}));
+  // The daily files hold each day once; the heading before each month's
+  // first day in the whole input (January, March, May).
+  const std::string daily = dir.Read("DAILY");
+  EXPECT_EQ(CountLines(daily), 3 * 4 + 7);
 }
 
 }  // namespace
