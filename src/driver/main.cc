@@ -8,6 +8,6 @@ int main() {
   etcross::LineSource console;
   console.Attach(STDIN_FILENO, false);
   etcross::OutputFile console_out;
-  console_out.Attach(stdout);
+  console_out.Attach(STDOUT_FILENO);
   return etcross::Run(console, console_out, stderr);
 }

@@ -47,13 +47,20 @@ bool ParseReal32(std::string_view text, Real32* value) {
   // Mantissa: digits with at most one point, at least one digit.
   int digits = 0;
   int int_digits = 0;
+  int frac_digits = 0;
   int first_nonzero = -1;  // position among all mantissa digits
+  std::uint64_t mantissa = 0;  // exact while below 2^24
   bool point = false;
   for (; p < end; ++p) {
     if (IsDigit(*p)) {
       if (first_nonzero < 0 && *p != '0') first_nonzero = digits;
       ++digits;
-      if (!point) ++int_digits;
+      if (point) {
+        ++frac_digits;
+      } else {
+        ++int_digits;
+      }
+      if (mantissa < (1u << 24)) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
     } else if (*p == '.' && !point) {
       point = true;
     } else {
@@ -61,6 +68,15 @@ bool ParseReal32(std::string_view text, Real32* value) {
     }
   }
   if (digits == 0) return false;
+  if (p == end && mantissa < (1u << 24) && frac_digits <= 10) {
+    // Both the mantissa and 10^k (k <= 10) are exact floats, so one float
+    // division gives the float nearest the decimal.
+    static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                        1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+    const float v = static_cast<float>(mantissa) / kPow10F[frac_digits];
+    *value = negative ? -v : v;
+    return true;
+  }
   long long exponent = 0;
   if (p < end) {
     if (*p != 'e' && *p != 'E') return false;

@@ -8,112 +8,160 @@
 namespace etcross {
 namespace {
 
-void Stars(char* out, int w) { std::memset(out, '*', static_cast<std::size_t>(w)); }
+constexpr std::size_t kWide = 32;  // fields up to this width are filled at once
+
+// n blanks at out. Up to kWide with one fixed-size copy: out always has
+// that many writable bytes (the line's slack).
+void Blanks(char* out, std::size_t n) {
+  static const std::string_view blanks = "                                ";
+  static_assert(kWide == 32);
+  if (n <= kWide) {
+    std::memcpy(out, blanks.data(), kWide);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) out[k] = ' ';
+  }
+}
+
+void Stars(char* out, int w) {
+  for (int k = 0; k < w; ++k) out[k] = '*';
+}
 
 // Right-aligns text of length n in out[0..w), or fills with asterisks.
-void RightAlign(const char* text, int n, int w, char* out) {
+void RightAlign(std::string_view text, int w, char* out) {
+  const int n = static_cast<int>(text.size());
   if (n > w) {
     Stars(out, w);
     return;
   }
-  std::memset(out, ' ', static_cast<std::size_t>(w - n));
-  std::memcpy(out + (w - n), text, static_cast<std::size_t>(n));
+  Blanks(out, static_cast<std::size_t>(w - n));
+  for (int k = 0; k < n; ++k) out[w - n + k] = text[static_cast<std::size_t>(k)];
 }
 
 void FormatNonFinite(double value, int w, char* out) {
   if (std::isnan(value)) {
-    RightAlign("NaN", 3, w, out);
+    RightAlign("NaN", w, out);
   } else if (value > 0) {
-    if (w >= 8) {
-      RightAlign("Infinity", 8, w, out);
-    } else {
-      RightAlign("Inf", 3, w, out);
-    }
+    RightAlign(w >= 8 ? "Infinity" : "Inf", w, out);
   } else {
-    if (w >= 9) {
-      RightAlign("-Infinity", 9, w, out);
-    } else {
-      RightAlign("-Inf", 4, w, out);
-    }
+    RightAlign(w >= 9 ? "-Infinity" : "-Inf", w, out);
   }
 }
 
 constexpr double kPow10[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
 
-}  // namespace
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "747576777879808182838485868788899091929394959697989900";
 
-void FormatFixed(double value, int w, int d, char* out) {
-  assert(w > 0 && d >= 0 && d < w);
-  if (!std::isfinite(value)) {
-    FormatNonFinite(value, w, out);
-    return;
+// Writes the digits of v right-aligned ending before end; returns the new
+// start.
+char* WriteDigits(std::uint64_t v, char* end) {
+  while (v >= 100) {
+    const std::uint64_t q = v / 100;
+    const auto r = static_cast<std::size_t>(v - q * 100);
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * r, 2);
+    v = q;
   }
-  char digits[400];
-  int ndigits = 0;  // digits of the magnitude, at least d + 1
-  bool negative = false;
-  if (d <= 4 && std::fabs(value) < 1e15) {
-    // A float times 10^d (d <= 4) is exact in double, so rounding it to an
-    // integer, ties to even, gives the correctly rounded decimal digits.
-    const double scaled = std::nearbyint(value * kPow10[d]);
-    negative = scaled < 0;
-    auto mag = static_cast<std::uint64_t>(std::fabs(scaled));
-    char rev[32];
-    int n = 0;
-    do {
-      rev[n++] = static_cast<char>('0' + mag % 10);
-      mag /= 10;
-    } while (mag != 0);
-    while (n < d + 1) rev[n++] = '0';
-    for (int k = 0; k < n; ++k) digits[k] = rev[n - 1 - k];
-    ndigits = n;
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * v, 2);
   } else {
-    // Very large magnitudes or many decimals: exact conversion.
-    char tmp[400];
-    auto res = std::to_chars(tmp, tmp + sizeof tmp, std::fabs(value),
-                             std::chars_format::fixed, d);
-    assert(res.ec == std::errc());
-    negative = value < 0;
-    for (char* p = tmp; p < res.ptr; ++p) {
-      if (*p != '.') digits[ndigits++] = *p;
-    }
-    int lead = 0;  // strip leading zeros beyond the d + 1 needed
-    while (ndigits - lead > d + 1 && digits[lead] == '0') ++lead;
-    std::memmove(digits, digits + lead, static_cast<std::size_t>(ndigits - lead));
-    ndigits -= lead;
+    *--end = static_cast<char>('0' + v);
   }
-  bool all_zero = true;
-  for (int k = 0; k < ndigits; ++k) all_zero = all_zero && digits[k] == '0';
-  if (all_zero) negative = false;
+  return end;
+}
 
-  const int int_digits = ndigits - d;  // at least 1
-  const bool zero_int = int_digits == 1 && digits[0] == '0';
-  int len = (negative ? 1 : 0) + int_digits + 1 + d;
-  bool keep_zero = true;
-  if (len > w && zero_int) {
-    keep_zero = false;
+// A field is built right-aligned at the middle of a blank scratch area and
+// copied out kWide bytes at a time: out has that much room.
+struct Scratch {
+  char text[2 * kWide];
+  Scratch() { std::memcpy(text, "                                "
+                                "                                ", 2 * kWide); }
+  char* end() { return text + kWide; }
+  void CopyOut(int w, char* out) { std::memcpy(out, end() - w, kWide); }
+};
+
+// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d).
+void LayOutFixed(bool negative, std::uint64_t mag, int w, int d, char* out) {
+  if (mag == 0) negative = false;  // no minus on an all-zero value
+  static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000};
+  std::uint64_t int_part = mag / kUnit[d];
+  std::uint64_t frac = mag % kUnit[d];
+  Scratch s;
+  char* p = s.end();
+  for (int k = 0; k < d; ++k) {
+    *--p = static_cast<char>('0' + frac % 10);
+    frac /= 10;
+  }
+  *--p = '.';
+  p = WriteDigits(int_part, p);
+  int len = static_cast<int>(s.end() - p) + (negative ? 1 : 0);
+  if (len > w && int_part == 0) {
+    *p++ = ' ';  // the zero before the point is optional
     --len;
   }
   if (len > w) {
     Stars(out, w);
     return;
   }
-  char* p = out;
-  std::memset(p, ' ', static_cast<std::size_t>(w - len));
-  p += w - len;
-  if (negative) *p++ = '-';
-  if (keep_zero || !zero_int) {
-    std::memcpy(p, digits, static_cast<std::size_t>(int_digits));
-    p += int_digits;
-  }
-  *p++ = '.';
-  std::memcpy(p, digits + int_digits, static_cast<std::size_t>(d));
+  if (negative) *--p = '-';
+  s.CopyOut(w, out);
 }
+
+// Fw.d into out[0..w); out has kWide writable bytes at least.
+void FormatFixed(double value, int w, int d, char* out) {
+  assert(w > 0 && d >= 0 && d < w);
+  if (!std::isfinite(value)) {
+    FormatNonFinite(value, w, out);
+    return;
+  }
+  if (d <= 4 && w <= static_cast<int>(kWide) &&
+      std::fabs(value) * kPow10[d] < 0x1p52) {
+    // A float times 10^d (d <= 4) is exact in double, so rounding it to an
+    // integer, ties to even, gives the correctly rounded decimal digits.
+    // Adding and taking away 2^52 rounds a magnitude below 2^52 that way
+    // without a library call.
+    const double scaled = value * kPow10[d];
+    const double rounded = (std::fabs(scaled) + 0x1p52) - 0x1p52;
+    LayOutFixed(scaled < 0, static_cast<std::uint64_t>(rounded), w, d, out);
+    return;
+  }
+  // Very large magnitudes or many decimals: exact conversion by the library.
+  char tmp[400];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, std::fabs(value),
+                           std::chars_format::fixed, d);
+  assert(res.ec == std::errc());
+  std::string_view text(tmp, static_cast<std::size_t>(res.ptr - tmp));
+  const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
+  const bool negative = value < 0 && !all_zero;
+  std::size_t len = (negative ? 1 : 0) + text.size() + (d == 0 ? 1 : 0);
+  if (len > static_cast<std::size_t>(w) && text.size() > 1 && text[0] == '0' &&
+      text[1] == '.') {
+    text.remove_prefix(1);
+    --len;
+  }
+  if (len > static_cast<std::size_t>(w)) {
+    Stars(out, w);
+    return;
+  }
+  char* p = out + (static_cast<std::size_t>(w) - len);
+  Blanks(out, static_cast<std::size_t>(w) - len);
+  if (negative) *p++ = '-';
+  std::memcpy(p, text.data(), text.size());
+  if (d == 0) p[text.size()] = '.';
+}
+
+}  // namespace
 
 char* FieldLine::Reserve(std::size_t n) {
   assert(len_ + pending_blanks_ + n <= kCapacity);
-  std::memset(buf_ + len_, ' ', pending_blanks_);
-  len_ += pending_blanks_;
-  pending_blanks_ = 0;
+  if (pending_blanks_ > 0) {
+    Blanks(buf_ + len_, pending_blanks_);
+    len_ += pending_blanks_;
+    pending_blanks_ = 0;
+  }
   char* p = buf_ + len_;
   len_ += n;
   return p;
@@ -125,10 +173,18 @@ FieldLine& FieldLine::X(int n) {
 }
 
 FieldLine& FieldLine::I(std::int64_t value, int w) {
-  char tmp[24];
-  auto res = std::to_chars(tmp, tmp + sizeof tmp, value);
-  RightAlign(tmp, static_cast<int>(res.ptr - tmp), w,
-             Reserve(static_cast<std::size_t>(w)));
+  char* out = Reserve(static_cast<std::size_t>(w));
+  const bool negative = value < 0;
+  const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value)
+                                     : static_cast<std::uint64_t>(value);
+  Scratch s;
+  char* p = WriteDigits(mag, s.end());
+  if (negative) *--p = '-';
+  if (s.end() - p > w || w > static_cast<int>(kWide)) {
+    RightAlign(std::string_view(p, static_cast<std::size_t>(s.end() - p)), w, out);
+  } else {
+    s.CopyOut(w, out);
+  }
   return *this;
 }
 
@@ -143,7 +199,7 @@ FieldLine& FieldLine::A(std::string_view value, int w) {
   if (value.size() >= uw) {
     std::memcpy(out, value.data(), uw);
   } else {
-    std::memset(out, ' ', uw - value.size());
+    Blanks(out, uw - value.size());
     std::memcpy(out + (uw - value.size()), value.data(), value.size());
   }
   return *this;

@@ -36,14 +36,14 @@ class FieldLine {
   }
 
  private:
+  // Room for n characters after the pending blanks; at least kSlack more
+  // bytes stay writable behind the returned pointer.
   char* Reserve(std::size_t n);
 
-  char buf_[kCapacity];
+  static constexpr std::size_t kSlack = 32;
+  char buf_[kCapacity + kSlack];
   std::size_t len_ = 0;
   std::size_t pending_blanks_ = 0;
 };
-
-// Formats value as Fw.d into out[0..w). Exposed for the tests.
-void FormatFixed(double value, int w, int d, char* out);
 
 }  // namespace etcross

@@ -1,37 +1,72 @@
 #include "reports/output_file.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace etcross {
 
 bool OutputFile::Open(const std::string& name) {
   Close();
-  std::FILE* f = std::fopen(name.c_str(), "w");
-  if (f == nullptr) return false;
-  buffer_ = static_cast<char*>(std::malloc(kBufferSize));
-  if (buffer_ != nullptr) std::setvbuf(f, buffer_, _IOFBF, kBufferSize);
-  file_ = f;
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  Attach(fd);
   owned_ = true;
   return true;
 }
 
+void OutputFile::Attach(int fd) {
+  Close();
+  fd_ = fd;
+  owned_ = false;
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+}
+
+void OutputFile::Append(const char* data, std::size_t n) {
+  while (n > 0) {
+    if (used_ == kBufferSize) Flush();
+    const std::size_t take = std::min(n, kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, data, take);
+    used_ += take;
+    data += take;
+    n -= take;
+  }
+}
+
 void OutputFile::WriteLine(std::string_view text) {
-  if (file_ == nullptr) return;
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
+  if (fd_ < 0) return;
+  if (used_ + text.size() + 1 <= kBufferSize) {
+    if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+    return;
+  }
+  Append(text.data(), text.size());
+  Append("\n", 1);
 }
 
 void OutputFile::Flush() {
-  if (file_ != nullptr) std::fflush(file_);
+  const char* p = buffer_.get();
+  std::size_t left = fd_ >= 0 ? used_ : 0;
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a write failure is not detected further
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  used_ = 0;
 }
 
 void OutputFile::Close() {
-  if (file_ != nullptr && owned_) std::fclose(file_);
-  if (file_ != nullptr && !owned_) std::fflush(file_);
-  file_ = nullptr;
+  if (fd_ < 0) return;
+  Flush();
+  if (owned_) ::close(fd_);
+  fd_ = -1;
   owned_ = false;
-  std::free(buffer_);
-  buffer_ = nullptr;
 }
 
 }  // namespace etcross

@@ -1,7 +1,7 @@
 // A sequential text file written line by line through a large buffer.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,23 +18,22 @@ class OutputFile {
 
   // Creates or truncates the file. Returns false with errno set on failure.
   bool Open(const std::string& name);
-  // Writes to an already open stream (the console); does not own it.
-  void Attach(std::FILE* stream) {
-    Close();
-    file_ = stream;
-    owned_ = false;
-  }
+  // Writes to an already open descriptor (the console); does not own it.
+  void Attach(int fd);
   void Write(const FieldLine& line) { WriteLine(line.view()); }
   void WriteLine(std::string_view text);
   void Flush();
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
-  std::FILE* file_ = nullptr;
+  void Append(const char* data, std::size_t n);
+
+  int fd_ = -1;
   bool owned_ = false;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace etcross

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -191,6 +192,38 @@ TEST(FreeFormatTest, FailureNamesLineAndField) {
   EXPECT_EQ(failure.line, 3);
   EXPECT_EQ(kDailyFieldNames[static_cast<std::size_t>(failure.field)], "DOY");
   EXPECT_EQ(failure.text, "1.5");
+}
+
+}  // namespace
+}  // namespace etcross
+
+namespace etcross {
+namespace {
+
+TEST(FreeFormatTest, ShortDecimalsConvertToTheNearestFloat) {
+  // Short decimals take a quick path; the library's conversion is the
+  // reference for the nearest float.
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    const std::uint32_t digits = next() % 100000000u;
+    const int point = static_cast<int>(next() % 12);
+    std::string text = std::to_string(digits);
+    if (point < static_cast<int>(text.size())) {
+      text.insert(text.size() - static_cast<std::size_t>(point), ".");
+    } else {
+      text = "0." + std::string(static_cast<std::size_t>(point) - text.size(), '0') + text;
+    }
+    if (next() % 2 == 0) text = "-" + text;
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    Real32 got;
+    ASSERT_TRUE(ParseReal32(text, &got)) << text;
+    ASSERT_EQ(got.value(), expected) << text;
+  }
 }
 
 }  // namespace

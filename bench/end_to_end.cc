@@ -1,0 +1,149 @@
+// Times the optimised program end to end on a 25-year station and compares
+// it with the I/O floor: a process that reads the same input twice and
+// writes as many bytes to as many files, with the same buffering.
+//
+//   etcross_bench PROGRAM WORKDIR [RUNS]
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/station_generator.h"
+#include "input/line_source.h"
+#include "reports/output_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using etcross::LineSource;
+using etcross::OutputFile;
+
+const char* const kOutputs[] = {"report.txt", "DAILY",    "ELEMENTS", "SOLAR",
+                                "ETrsETos",   "KM82ETos", "NEGDATA"};
+
+struct Sample {
+  double seconds;
+  long max_rss_kb;
+};
+
+// Runs argv in dir with stdin from console (or /dev/null) and stdout to
+// /dev/null; returns wall time and the child's peak resident memory.
+Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
+                const fs::path& console) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int in = open(console.empty() ? "/dev/null" : console.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << "etcross_bench: " << args[0] << " failed\n";
+    std::exit(1);
+  }
+  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The floor: read station.dat twice line by line, write the given number
+// of bytes to each output file in 80-character lines.
+int Floor(int argc, char** argv) {
+  LineSource input;
+  input.Attach(open("station.dat", O_RDONLY), true);
+  std::string_view line;
+  std::size_t sum = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    while (input.NextLine(&line)) sum += line.size();
+    input.Rewind();
+  }
+  const std::string text(79, 'x');
+  for (int k = 2; k < argc; k += 2) {
+    OutputFile out;
+    if (!out.Open(argv[k])) return 1;
+    long bytes = std::atol(argv[k + 1]);
+    for (; bytes >= 80; bytes -= 80) out.WriteLine(text);
+    if (bytes > 0) out.WriteLine(std::string_view(text).substr(0, static_cast<std::size_t>(bytes - 1)));
+  }
+  return sum == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--floor") return Floor(argc, argv);
+  if (argc < 3) {
+    std::cerr << "usage: etcross_bench PROGRAM WORKDIR [RUNS]\n";
+    return 2;
+  }
+  const fs::path program = fs::absolute(argv[1]);
+  const fs::path dir = fs::absolute(argv[2]);
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string station = etcross::bench::MakeStation();
+  std::ofstream(dir / "station.dat", std::ios::binary) << station;
+  std::ofstream(dir / "console.txt") << "station.dat report.txt\n";
+  const fs::path self = fs::absolute("/proc/self/exe").lexically_normal();
+  const std::string self_path = fs::read_symlink("/proc/self/exe").string();
+
+  RunChild(dir, {program.string()}, dir / "console.txt");  // warm-up
+  std::vector<std::string> floor_args = {self_path, "--floor"};
+  long output_bytes = 0;
+  for (const char* name : kOutputs) {
+    const auto size = static_cast<long>(fs::file_size(dir / name));
+    output_bytes += size;
+    floor_args.push_back(std::string("floor-") + name);
+    floor_args.push_back(std::to_string(size));
+  }
+  RunChild(dir, floor_args, {});  // warm-up
+
+  std::vector<double> real, floor;
+  long rss = 0;
+  for (int k = 0; k < runs; ++k) {
+    const Sample s = RunChild(dir, {program.string()}, dir / "console.txt");
+    real.push_back(s.seconds);
+    rss = std::max(rss, s.max_rss_kb);
+    floor.push_back(RunChild(dir, floor_args, {}).seconds);
+  }
+  const double real_ms = Median(real) * 1e3;
+  const double floor_ms = Median(floor) * 1e3;
+  std::size_t records = 0;
+  for (char c : station) records += c == '\n';
+  std::cout << "station: 25 years, " << records - 2 << " records, "
+            << station.size() << " bytes in, " << output_bytes
+            << " bytes out\n"
+            << "etcross end to end (median of " << runs << "): " << real_ms
+            << " ms\n"
+            << "I/O floor (median of " << runs << "):          " << floor_ms
+            << " ms\n"
+            << "ratio to the floor: " << real_ms / floor_ms << "\n"
+            << "peak resident memory: " << static_cast<double>(rss) / 1024.0
+            << " MB\n";
+  return 0;
+}

@@ -1,0 +1,93 @@
+// Micro-benchmarks: reading one record, computing one day's seven values,
+// formatting one day's lines.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/station_generator.h"
+#include "driver/program_state.h"
+#include "driver/run.h"
+#include "reports/daily_files.h"
+
+namespace etcross {
+namespace {
+
+void BM_ReadDailyRecord(benchmark::State& state) {
+  const std::string text = bench::MakeStation(2001, 1);
+  LineSource src;
+  src.AttachText(text);
+  FreeFormatReader reader;
+  SiteHeader site;
+  DailyRecord day;
+  ReadTitle(reader, src, site);
+  ReadSiteLine(reader, src, site, day);
+  for (auto _ : state) {
+    if (ReadDailyRecord(reader, src, day) != ReadOutcome::kDone) {
+      state.PauseTiming();
+      src.Rewind();
+      ReadTitle(reader, src, site);
+      ReadSiteLine(reader, src, site, day);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(day);
+  }
+}
+BENCHMARK(BM_ReadDailyRecord);
+
+std::unique_ptr<ProgramState> TypicalState() {
+  auto s = std::make_unique<ProgramState>();
+  SetCropConstants(s->crop);
+  SetKimberlyConstants(s->kim);
+  s->site.LAT = 40.5;
+  s->site.ELEV = 1500;
+  s->site.ZH = 2;
+  s->site.ZM = 3;
+  s->day = DailyRecord{2010, 7, 15, 196, 31.5, 14.2, 1.3, 27.8, 2.6, 0, 80, 30};
+  s->driver.I = 1;
+  UpdateCalendarAndDaylight(s->day.YEAR, s->site.LAT, s->cal);
+  s->store.IDY(7) = 1;
+  s->store.KNT = 1;
+  return s;
+}
+
+// The day's stages without I/O: weather terms, radiation and the seven
+// methods (no value is negative, so nothing is logged).
+void BM_ComputeDay(benchmark::State& state) {
+  auto s = TypicalState();
+  OutputFile negdata;  // not open: a log line would go nowhere
+  const Real32 wd = s->day.WD;
+  for (auto _ : state) {
+    s->day.WD = wd;
+    ComputeDay(*s, negdata);
+    benchmark::DoNotOptimize(s->store.ETOSLV(1, 7));
+  }
+}
+BENCHMARK(BM_ComputeDay);
+
+void BM_FormatDailyLines(benchmark::State& state) {
+  auto s = TypicalState();
+  OutputFile negdata;
+  ComputeDay(*s, negdata);
+  s->store.KNT = 2;  // no headings
+  DailyFiles files;
+  const char* names[] = {"/dev/null", "/dev/null", "/dev/null", "/dev/null",
+                         "/dev/null"};
+  files.daily.Open(names[0]);
+  files.elements.Open(names[1]);
+  files.solar.Open(names[2]);
+  files.etrs_etos.Open(names[3]);
+  files.km82_etos.Open(names[4]);
+  s->store.ETrs(2, 7) = s->store.ETrs(1, 7);
+  for (auto _ : state) {
+    WriteDailyLines({s->day, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store},
+                    files);
+  }
+}
+BENCHMARK(BM_FormatDailyLines);
+
+}  // namespace
+}  // namespace etcross
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+#include "bench/station_generator.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "reports/field_line.h"
+
+namespace etcross::bench {
+namespace {
+
+// A small linear congruential generator: the same file on every machine.
+class Random {
+ public:
+  double Uniform() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state_ >> 11) * 0x1p-53;
+  }
+
+ private:
+  std::uint64_t state_ = 20260101;
+};
+
+}  // namespace
+
+std::string MakeStation(int first_year, int years) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  std::string text = "'Bench Station'\n";
+  FieldLine line;
+  line.I(first_year, 4).Text(" 40.50 -105.00 1500.0 2.0 3.0");
+  text.append(line.view()).push_back('\n');
+  Random rng;
+  const double pi = 3.14159265358979;
+  for (int year = first_year; year < first_year + years; ++year) {
+    int doy = 0;
+    for (int m = 1; m <= 12; ++m) {
+      const int days = kDays[m - 1] + (m == 2 && year % 4 == 0 ? 1 : 0);
+      for (int d = 1; d <= days; ++d) {
+        ++doy;
+        const double season = std::sin(2 * pi * (doy - 105) / 365.0);
+        const double tmax = 17 + 14 * season + 4 * (rng.Uniform() - 0.5);
+        const double tmin = tmax - 11 - 6 * rng.Uniform();
+        const double td = tmin - 1 - 3 * rng.Uniform();
+        const double edpt = 0.6108 * std::exp(17.27 * td / (td + 237.3));
+        const double rs = (19 + 10 * season) * (0.55 + 0.45 * rng.Uniform());
+        const double wd = 0.5 + 4 * rng.Uniform();
+        const double rf = rng.Uniform() < 0.2 ? 10 * rng.Uniform() : 0;
+        line.Clear();
+        line.I(year, 4).X(1).I(m, 2).X(1).I(d, 2).X(1).I(doy, 3);
+        line.X(1).F(tmax, 7, 2).X(1).F(tmin, 7, 2).X(1).F(edpt, 6, 3);
+        line.X(1).F(rs, 6, 2).X(1).F(wd, 5, 2).X(1).F(rf, 5, 1);
+        line.Text(" 80.0 30.0");
+        text.append(line.view()).push_back('\n');
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace etcross::bench

@@ -1,0 +1,12 @@
+// A deterministic, realistic station file at the limits of the data model:
+// 25 complete calendar years, 775 records in each 31-day month.
+#pragma once
+
+#include <string>
+
+namespace etcross::bench {
+
+// 25 years from 2001: 9131 records.
+std::string MakeStation(int first_year = 2001, int years = 25);
+
+}  // namespace etcross::bench
