@@ -54,7 +54,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool OpenRunFiles(const std::string& DATA1, const std::string& OUT1,
                   RunFiles& files, std::string* error) {
-  const int fd = ::open(DATA1.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a FIFO would hold the run at the open; it is then
+  // refused below as not a regular file.
+  const int fd =
+      ::open(DATA1.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     *error = CannotOpen(DATA1, std::strerror(errno));
     return false;

@@ -10,9 +10,13 @@ namespace etcross {
 
 bool OutputFile::Open(const std::string& name) {
   Close();
-  const int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of holding
+  // the run; once open, writes block as usual.
+  const int fd = ::open(name.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
+                        0666);
   if (fd < 0) return false;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Attach(fd);
   owned_ = true;
   return true;

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -180,6 +181,18 @@ TEST(RunTest, NeverOverwritesTheInput) {
   const auto r = dir.Run("in.dat '" + (dir.path() / "in.dat").string() + "'\n");
   EXPECT_EQ(r.status, kExitNotStarted);
   EXPECT_EQ(dir.Read("in.dat"), input);
+}
+
+TEST(RunTest, AFifoNeverHoldsTheRun) {
+  ScratchFolder dir;
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  dir.Write("in.dat", std::string(kHeader) + kDay);
+  auto r = dir.Run("pipe rep.txt\n");
+  EXPECT_EQ(r.status, kExitNotStarted);
+  EXPECT_NE(r.errors.find("not a regular file"), std::string::npos) << r.errors;
+  r = dir.Run("in.dat pipe\n");
+  EXPECT_EQ(r.status, kExitNotStarted);
+  EXPECT_NE(r.errors.find("cannot open 'pipe'"), std::string::npos) << r.errors;
 }
 
 TEST(RunTest, CannotOpenTheReport) {
