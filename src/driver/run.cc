@@ -51,7 +51,7 @@ std::string ReadSiteHeader(ProgramState& s, LineSource& input) {
   if (outcome == ReadOutcome::kDone) {
     outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
     if (outcome == ReadOutcome::kUnreadable) {
-      return Where("", failure.line) + "cannot read " +
+      return "line " + std::to_string(failure.line) + ": cannot read " +
              std::string(kSiteLineFieldNames[static_cast<std::size_t>(failure.field)]) +
              " of the site line from '" + failure.text + "'";
     }
@@ -61,7 +61,8 @@ std::string ReadSiteHeader(ProgramState& s, LineSource& input) {
            "YEAR LAT LONG ELEV ZH ZM)";
   }
   if (outcome == ReadOutcome::kUnreadable) {
-    return Where("", failure.line) + "cannot read the station title";
+    return "line " + std::to_string(failure.line) +
+           ": cannot read the station title";
   }
   return {};
 }
