@@ -1,5 +1,7 @@
 #include "driver/output_files.h"
 
+#include "common/join.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +42,7 @@ FileIdentity Identify(const std::string& path) {
 }
 
 std::string CannotOpen(const std::string& name, const char* reason) {
-  return "cannot open '" + name + "': " + reason;
+  return Join({"cannot open '", name, "': ", reason});
 }
 
 }  // namespace
@@ -83,8 +85,7 @@ bool OpenRunFiles(const std::string& DATA1, const std::string& OUT1,
       return false;
     }
     if (SameFile(OUT1, name)) {
-      *error = CannotOpen(OUT1, (std::string("it is the daily output file ") +
-                                 name).c_str());
+      *error = CannotOpen(OUT1, Join({"it is the file ", name}).c_str());
       return false;
     }
   }

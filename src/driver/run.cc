@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/join.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
 #include "reports/daily_files.h"
@@ -15,7 +16,7 @@ namespace etcross {
 namespace {
 
 void Diagnose(std::FILE* err, const std::string& message) {
-  std::fputs(("etcross: " + message + "\n").c_str(), err);
+  std::fputs(Join({"etcross: ", message, "\n"}).c_str(), err);
   std::fflush(err);
 }
 
@@ -32,7 +33,7 @@ std::string Trimmed(const std::array<char, 80>& name) {
 }
 
 std::string Where(const std::string& file, std::int64_t line) {
-  return "'" + file + "' line " + std::to_string(line) + ": ";
+  return Join({"'", file, "' line ", std::to_string(line), ": "});
 }
 
 void WritePrompt(OutputFile& console_out) {
@@ -51,9 +52,9 @@ std::string ReadSiteHeader(ProgramState& s, LineSource& input) {
   if (outcome == ReadOutcome::kDone) {
     outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
     if (outcome == ReadOutcome::kUnreadable) {
-      return "line " + std::to_string(failure.line) + ": cannot read " +
-             std::string(kSiteLineFieldNames[static_cast<std::size_t>(failure.field)]) +
-             " of the site line from '" + failure.text + "'";
+      return Join({"line ", std::to_string(failure.line), ": cannot read ",
+                   kSiteLineFieldNames[static_cast<std::size_t>(failure.field)],
+                   " of the site line from '", failure.text, "'"});
     }
   }
   if (outcome == ReadOutcome::kEndOfFile) {
@@ -61,8 +62,8 @@ std::string ReadSiteHeader(ProgramState& s, LineSource& input) {
            "YEAR LAT LONG ELEV ZH ZM)";
   }
   if (outcome == ReadOutcome::kUnreadable) {
-    return "line " + std::to_string(failure.line) +
-           ": cannot read the station title";
+    return Join({"line ", std::to_string(failure.line),
+                 ": cannot read the station title"});
   }
   return {};
 }
@@ -84,17 +85,17 @@ std::string CheckHeights(const SiteHeader& site, const CropConstants& c) {
   for (const Bound& b : bounds) {
     const Real32 arg = (b.height - b.d) / b.z0;
     if (!(arg > 1)) {
-      return std::string(b.name) + " = " + Number(b.height) +
-             " m is at or below " + Number(b.d + b.z0) +
-             " m, the displacement height plus roughness length of the " +
-             b.surface + " surface: every day's value would be undefined";
+      return Join({b.name, " = ", Number(b.height), " m is at or below ",
+                   Number(b.d + b.z0),
+                   " m, the displacement height plus roughness length of the ",
+                   b.surface, " surface: every day's value would be undefined"});
     }
   }
   const Real32 profile = 67.8_f32 * site.ZM - 5.42_f32;
   if (!(profile > 1)) {
-    return "ZM = " + Number(site.ZM) +
-           " m gives 67.8 * ZM - 5.42 at or below 1: the 2 m wind speed "
-           "would be undefined";
+    return Join({"ZM = ", Number(site.ZM),
+                 " m gives 67.8 * ZM - 5.42 at or below 1: the 2 m wind "
+                 "speed would be undefined"});
   }
   return {};
 }
@@ -103,17 +104,17 @@ std::string CheckHeights(const SiteHeader& site, const CropConstants& c) {
 // tables. Returns an empty string, or why.
 std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
   if (day.M < 1 || day.M > 12) {
-    return "M = " + std::to_string(day.M) +
-           " is outside 1 to 12: the record has no month";
+    return Join({"M = ", std::to_string(day.M),
+                 " is outside 1 to 12: the record has no month"});
   }
   if (day.DOY < 1 || day.DOY > 366) {
-    return "DOY = " + std::to_string(day.DOY) +
-           " is outside 1 to 366: the record has no day of the year";
+    return Join({"DOY = ", std::to_string(day.DOY),
+                 " is outside 1 to 366: the record has no day of the year"});
   }
   if (store.IDY(day.M) >= kSlotsPerMonth) {
-    return "a record of month " + std::to_string(day.M) + " beyond the " +
-           std::to_string(kSlotsPerMonth) +
-           " one comparison can hold (25 years of a 31-day month)";
+    return Join({"a record of month ", std::to_string(day.M), " beyond the ",
+                 std::to_string(kSlotsPerMonth),
+                 " one comparison can hold (25 years of a 31-day month)"});
   }
   return {};
 }
@@ -170,7 +171,7 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
   error = ReadSiteHeader(s, files.input);
   if (error.empty()) error = CheckHeights(s.site, s.crop);
   if (!error.empty()) {
-    Diagnose(err, "'" + data1 + "': " + error);
+    Diagnose(err, Join({"'", data1, "': ", error}));
     return kExitDataStopped;
   }
   WriteSiteLine(s.site, s.day.YEAR, files.report);
@@ -194,18 +195,18 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
         line.Text("ERROR IN DATA.  I = ").I(d.I, 3);
         console_out.Write(line);
         console_out.Flush();
-        Diagnose(err, Where(data1, failure.line) + "cannot read " +
-                          std::string(kDailyFieldNames[static_cast<std::size_t>(
-                              failure.field)]) +
-                          " of daily record " + std::to_string(d.I) +
-                          " from '" + failure.text + "'");
+        Diagnose(err,
+                 Join({Where(data1, failure.line), "cannot read ",
+                       kDailyFieldNames[static_cast<std::size_t>(failure.field)],
+                       " of daily record ", std::to_string(d.I), " from '",
+                       failure.text, "'"}));
         return kExitDataStopped;
       }
     }
     if (!end_of_comparison && d.ITRG == 0 && s.day.YEAR != d.JYR) {
       // The record opens the next year segment: read it again there.
       if (!files.input.StepBack()) {
-        Diagnose(err, "cannot step back in '" + data1 + "'");
+        Diagnose(err, Join({"cannot step back in '", data1, "'"}));
         return kExitDataStopped;
       }
       end_of_comparison = true;
@@ -215,8 +216,8 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
       d.JYR = s.day.YEAR;
       error = CheckSlot(s.day, s.store);
       if (!error.empty()) {
-        Diagnose(err, Where(data1, files.input.line_number()) + error +
-                          "; the run stops here");
+        Diagnose(err, Join({Where(data1, files.input.line_number()), error,
+                            "; the run stops here"}));
         return kExitDataStopped;
       }
       UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
@@ -235,12 +236,12 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
     if (d.ITRG == -1) {
       d.ITRG = 0;
       if (!files.input.Rewind()) {
-        Diagnose(err, "cannot return to the start of '" + data1 + "'");
+        Diagnose(err, Join({"cannot return to the start of '", data1, "'"}));
         return kExitDataStopped;
       }
       error = ReadSiteHeader(s, files.input);
       if (!error.empty()) {
-        Diagnose(err, "'" + data1 + "': " + error);
+        Diagnose(err, Join({"'", data1, "': ", error}));
         return kExitDataStopped;
       }
     }

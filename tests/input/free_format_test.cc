@@ -211,13 +211,20 @@ TEST(FreeFormatTest, ShortDecimalsConvertToTheNearestFloat) {
   for (int k = 0; k < 200000; ++k) {
     const std::uint32_t digits = next() % 100000000u;
     const int point = static_cast<int>(next() % 12);
-    std::string text = std::to_string(digits);
-    if (point < static_cast<int>(text.size())) {
-      text.insert(text.size() - static_cast<std::size_t>(point), ".");
+    const std::string written = std::to_string(digits);
+    const auto n = written.size();
+    const auto frac = static_cast<std::size_t>(point);
+    std::string text;
+    if (next() % 2 == 0) text.push_back('-');
+    if (frac < n) {
+      text.append(written, 0, n - frac);
+      text.push_back('.');
+      text.append(written, n - frac, frac);
     } else {
-      text = "0." + std::string(static_cast<std::size_t>(point) - text.size(), '0') + text;
+      text.append("0.");
+      text.append(frac - n, '0');
+      text.append(written);
     }
-    if (next() % 2 == 0) text = "-" + text;
     float expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     Real32 got;
