@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -78,6 +79,22 @@ TEST(FieldLineTest, IntegerCharacterAndBlankFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.line.view(), c.expected);
+  }
+}
+
+TEST(FieldLineTest, EveryDigitPatternAgainstTheLibrary) {
+  // Integers and values with three decimals over several decades, checked
+  // against std::to_chars (exact, round half to even for ties).
+  for (std::int64_t v = -12000; v <= 120000; v += 7) {
+    const std::string i = std::string(FieldLine().I(v, 8).view());
+    ASSERT_EQ(i, std::string(8 - std::to_string(v).size(), ' ') + std::to_string(v));
+    const float f = static_cast<float>(v) / 997.0F;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f),
+                             std::chars_format::fixed, 3);
+    std::string text(buf, res.ptr);
+    if (text == "-0.000") text = "0.000";
+    ASSERT_EQ(F(f, 10, 3), std::string(10 - text.size(), ' ') + text) << f;
   }
 }
 
