@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang under the address and undefined-
-# behaviour sanitizers and runs each for a bounded time on a corpus seeded
-# from the whole-run cases and earlier findings. Any finding fails.
+# behaviour sanitizers, with table bounds asserted, and runs each for a
+# bounded time on a corpus seeded from the whole-run cases and earlier
+# findings. Any finding fails.
 set -euo pipefail
 seconds=${1:-30}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/fuzz
 cmake -S "$root" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
   -DETCROSS_BUILD_TESTS=OFF -DETCROSS_BUILD_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
