@@ -132,6 +132,96 @@ void ComputeDay(ProgramState& s, OutputFile& negdata) {
   ComputeHargreaves(s.day, I, s.cal, s.w, s.hg, s.store);
 }
 
+namespace {
+
+// The day's work once its record belongs to the current comparison: the
+// calendar, the slot, the stages and, in the all-years pass, the lines.
+void ProcessRecord(ProgramState& s, RunFiles& files) {
+  UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
+  CountDay(s.day.M, s.store);
+  ComputeDay(s, files.negdata);
+  if (s.driver.ITRG == -1) {
+    WriteDailyLines(
+        {s.day, s.driver.I, s.cal, s.w, s.crop, s.pm, s.kim, s.store},
+        files.daily);
+  }
+}
+
+// The all-years pass, then the per-year pass with its year segments, until
+// the end of the input or a stop.
+int RunPasses(ProgramState& s, RunFiles& files, const std::string& data1,
+              OutputFile& console_out, std::FILE* err) {
+  DriverState& d = s.driver;
+  ReadFailure failure;
+  for (;;) {
+    d.I = d.I + 1;
+    if (d.ITRG == 0 && d.I == 1) {
+      WriteYearBlock(s.day.YEAR, files.report);
+      d.JYR = s.day.YEAR;
+    }
+    bool end_of_comparison = false;
+    switch (ReadDailyRecord(s.reader, files.input, s.day, &failure)) {
+      case ReadOutcome::kDone:
+        break;
+      case ReadOutcome::kEndOfFile:
+        end_of_comparison = true;
+        break;
+      case ReadOutcome::kUnreadable: {
+        FieldLine line;
+        line.Text("ERROR IN DATA.  I = ").I(d.I, 3);
+        console_out.Write(line);
+        console_out.Flush();
+        Diagnose(err,
+                 Join({Where(data1, failure.line), "cannot read ",
+                       kDailyFieldNames[static_cast<std::size_t>(failure.field)],
+                       " of daily record ", std::to_string(d.I), " from '",
+                       failure.text, "'"}));
+        return kExitDataStopped;
+      }
+    }
+    if (!end_of_comparison && d.ITRG == 0 && s.day.YEAR != d.JYR) {
+      // The record opens the next year segment: read it again there.
+      if (!files.input.StepBack()) {
+        Diagnose(err, Join({"cannot step back in '", data1, "'"}));
+        return kExitDataStopped;
+      }
+      end_of_comparison = true;
+    }
+
+    if (!end_of_comparison) {
+      d.JYR = s.day.YEAR;
+      const std::string no_slot = CheckSlot(s.day, s.store);
+      if (!no_slot.empty()) {
+        Diagnose(err, Join({Where(data1, files.input.line_number()), no_slot,
+                            "; the run stops here"}));
+        return kExitDataStopped;
+      }
+      ProcessRecord(s, files);
+      continue;
+    }
+
+    if (d.I <= 1) return kExitNormal;
+    CompareMonths(s.store, s.stats);
+    WriteComparisonReport(s.stats, files.report);
+    if (d.ITRG == -1) {
+      d.ITRG = 0;
+      if (!files.input.Rewind()) {
+        Diagnose(err, Join({"cannot return to the start of '", data1, "'"}));
+        return kExitDataStopped;
+      }
+      const std::string error = ReadSiteHeader(s, files.input);
+      if (!error.empty()) {
+        Diagnose(err, Join({"'", data1, "': ", error}));
+        return kExitDataStopped;
+      }
+    }
+    ClearComparison(s.store, s.stats);
+    d.I = 0;
+  }
+}
+
+}  // namespace
+
 int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
   ProgramState& s = *state;
@@ -175,79 +265,7 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
     return kExitDataStopped;
   }
   WriteSiteLine(s.site, s.day.YEAR, files.report);
-
-  ReadFailure failure;
-  for (;;) {
-    d.I = d.I + 1;
-    if (d.ITRG == 0 && d.I == 1) {
-      WriteYearBlock(s.day.YEAR, files.report);
-      d.JYR = s.day.YEAR;
-    }
-    bool end_of_comparison = false;
-    switch (ReadDailyRecord(s.reader, files.input, s.day, &failure)) {
-      case ReadOutcome::kDone:
-        break;
-      case ReadOutcome::kEndOfFile:
-        end_of_comparison = true;
-        break;
-      case ReadOutcome::kUnreadable: {
-        FieldLine line;
-        line.Text("ERROR IN DATA.  I = ").I(d.I, 3);
-        console_out.Write(line);
-        console_out.Flush();
-        Diagnose(err,
-                 Join({Where(data1, failure.line), "cannot read ",
-                       kDailyFieldNames[static_cast<std::size_t>(failure.field)],
-                       " of daily record ", std::to_string(d.I), " from '",
-                       failure.text, "'"}));
-        return kExitDataStopped;
-      }
-    }
-    if (!end_of_comparison && d.ITRG == 0 && s.day.YEAR != d.JYR) {
-      // The record opens the next year segment: read it again there.
-      if (!files.input.StepBack()) {
-        Diagnose(err, Join({"cannot step back in '", data1, "'"}));
-        return kExitDataStopped;
-      }
-      end_of_comparison = true;
-    }
-
-    if (!end_of_comparison) {
-      d.JYR = s.day.YEAR;
-      error = CheckSlot(s.day, s.store);
-      if (!error.empty()) {
-        Diagnose(err, Join({Where(data1, files.input.line_number()), error,
-                            "; the run stops here"}));
-        return kExitDataStopped;
-      }
-      UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
-      CountDay(s.day.M, s.store);
-      ComputeDay(s, files.negdata);
-      if (d.ITRG == -1) {
-        WriteDailyLines({s.day, d.I, s.cal, s.w, s.crop, s.pm, s.kim, s.store},
-                        files.daily);
-      }
-      continue;
-    }
-
-    if (d.I <= 1) return kExitNormal;
-    CompareMonths(s.store, s.stats);
-    WriteComparisonReport(s.stats, files.report);
-    if (d.ITRG == -1) {
-      d.ITRG = 0;
-      if (!files.input.Rewind()) {
-        Diagnose(err, Join({"cannot return to the start of '", data1, "'"}));
-        return kExitDataStopped;
-      }
-      error = ReadSiteHeader(s, files.input);
-      if (!error.empty()) {
-        Diagnose(err, Join({"'", data1, "': ", error}));
-        return kExitDataStopped;
-      }
-    }
-    ClearComparison(s.store, s.stats);
-    d.I = 0;
-  }
+  return RunPasses(s, files, data1, console_out, err);
 }
 
 }  // namespace etcross
