@@ -3,10 +3,10 @@
 // writes as many bytes to as many files, with the same buffering.
 //
 //   etcross_bench PROGRAM WORKDIR [RUNS]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,12 +45,14 @@ Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    const int in = open(console.empty() ? "/dev/null" : console.c_str(), O_RDONLY);
+    const int in =
+        open(console.empty() ? "/dev/null" : console.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
     dup2(in, 0);
     dup2(out, 1);
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
@@ -88,7 +90,9 @@ int Floor(int argc, char** argv) {
     if (!out.Open(argv[k])) return 1;
     long bytes = std::atol(argv[k + 1]);
     for (; bytes >= 80; bytes -= 80) out.WriteLine(text);
-    if (bytes > 0) out.WriteLine(std::string_view(text).substr(0, static_cast<std::size_t>(bytes - 1)));
+    if (bytes > 0)
+      out.WriteLine(std::string_view(text).substr(
+          0, static_cast<std::size_t>(bytes - 1)));
   }
   return sum == 0 ? 1 : 0;
 }
@@ -136,8 +140,7 @@ int main(int argc, char** argv) {
   std::size_t records = 0;
   for (char c : station) records += c == '\n';
   std::cout << "station: 25 years, " << records - 2 << " records, "
-            << station.size() << " bytes in, " << output_bytes
-            << " bytes out\n"
+            << station.size() << " bytes in, " << output_bytes << " bytes out\n"
             << "etcross end to end (median of " << runs << "): " << real_ms
             << " ms\n"
             << "I/O floor (median of " << runs << "):          " << floor_ms

@@ -37,8 +37,7 @@ void DAYLIT(Real32 XLTD, YearCalendar& cal) {
 void UpdateCalendarAndDaylight(std::int32_t YEAR, Real32 LAT,
                                YearCalendar& cal) {
   UpdateYearCalendar(YEAR, cal);
-  if (!cal.have_table ||
-      std::memcmp(&LAT, &cal.table_lat, sizeof LAT) != 0) {
+  if (!cal.have_table || std::memcmp(&LAT, &cal.table_lat, sizeof LAT) != 0) {
     DAYLIT(LAT, cal);
     cal.table_lat = LAT;
     cal.have_table = true;

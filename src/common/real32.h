@@ -19,8 +19,9 @@ namespace etcross {
 class Real32 {
  public:
   constexpr Real32() = default;
-  constexpr Real32(double v) : v_(static_cast<float>(v)) {}  // NOLINT: implicit by design
-  constexpr operator double() const { return v_; }           // NOLINT
+  constexpr Real32(double v)
+      : v_(static_cast<float>(v)) {}  // NOLINT: implicit by design
+  constexpr operator double() const { return v_; }  // NOLINT
   constexpr float value() const { return v_; }
 
  private:
@@ -30,9 +31,7 @@ class Real32 {
 // The float nearest to a decimal literal, as a double: 0.0065_f32.
 // The compiler reads the decimal into an 80-bit long double first; for the
 // short decimals of this program that never changes the nearest float.
-constexpr double operator""_f32(long double v) {
-  return static_cast<float>(v);
-}
+constexpr double operator""_f32(long double v) { return static_cast<float>(v); }
 
 // Rounds a double to the nearest float and returns it as a double.
 constexpr double round32(double x) { return static_cast<float>(x); }

@@ -1,7 +1,5 @@
 #include "driver/output_files.h"
 
-#include "common/join.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+
+#include "common/join.h"
 
 namespace etcross {
 namespace {
@@ -30,7 +30,8 @@ FileIdentity Identify(const std::string& path) {
     return id;
   }
   const auto slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string dir =
+      slash == std::string::npos ? "." : path.substr(0, slash + 1);
   id.base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (::stat(dir.c_str(), &st) == 0) {
     id.dev = st.st_dev;
@@ -94,8 +95,8 @@ bool OpenRunFiles(const std::string& DATA1, const std::string& OUT1,
                            &files.daily.elements,  &files.daily.solar,
                            &files.daily.etrs_etos, &files.daily.km82_etos,
                            &files.negdata};
-  const std::string names[] = {OUT1,      kDailyName,    kElementsName,
-                               kSolarName, kEtrsEtosName, kKm82EtosName,
+  const std::string names[] = {OUT1,        kDailyName,    kElementsName,
+                               kSolarName,  kEtrsEtosName, kKm82EtosName,
                                kNegdataName};
   for (std::size_t k = 0; k < std::size(outputs); ++k) {
     if (!outputs[k]->Open(names[k])) {

@@ -88,7 +88,8 @@ std::string CheckHeights(const SiteHeader& site, const CropConstants& c) {
       return Join({b.name, " = ", Number(b.height), " m is at or below ",
                    Number(b.d + b.z0),
                    " m, the displacement height plus roughness length of the ",
-                   b.surface, " surface: every day's value would be undefined"});
+                   b.surface,
+                   " surface: every day's value would be undefined"});
     }
   }
   const Real32 profile = 67.8_f32 * site.ZM - 5.42_f32;
@@ -171,11 +172,12 @@ int RunPasses(ProgramState& s, RunFiles& files, const std::string& data1,
         line.Text("ERROR IN DATA.  I = ").I(d.I, 3);
         console_out.Write(line);
         console_out.Flush();
-        Diagnose(err,
-                 Join({Where(data1, failure.line), "cannot read ",
-                       kDailyFieldNames[static_cast<std::size_t>(failure.field)],
-                       " of daily record ", std::to_string(d.I), " from '",
-                       failure.text, "'"}));
+        Diagnose(
+            err,
+            Join({Where(data1, failure.line), "cannot read ",
+                  kDailyFieldNames[static_cast<std::size_t>(failure.field)],
+                  " of daily record ", std::to_string(d.I), " from '",
+                  failure.text, "'"}));
         return kExitDataStopped;
       }
     }
@@ -236,8 +238,9 @@ int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
     case ReadOutcome::kDone:
       break;
     case ReadOutcome::kEndOfFile:
-      Diagnose(err, "the console input ended before both file names "
-                    "(weather input, report) were given");
+      Diagnose(err,
+               "the console input ended before both file names "
+               "(weather input, report) were given");
       return kExitNotStarted;
     case ReadOutcome::kUnreadable:
       Diagnose(err, "the console input is not two file names");

@@ -11,9 +11,9 @@ namespace etcross {
 
 // Exit status of a run.
 enum ExitStatus : int {
-  kExitNormal = 0,      // the input was read to its end
-  kExitDataStopped = 1, // the input's data stopped the run
-  kExitNotStarted = 2,  // console input or a file kept the run from starting
+  kExitNormal = 0,       // the input was read to its end
+  kExitDataStopped = 1,  // the input's data stopped the run
+  kExitNotStarted = 2,   // console input or a file kept the run from starting
 };
 
 // Runs the program: console is the console input, console_out receives the

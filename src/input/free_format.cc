@@ -48,7 +48,7 @@ bool ParseReal32(std::string_view text, Real32* value) {
   int digits = 0;
   int int_digits = 0;
   int frac_digits = 0;
-  int first_nonzero = -1;  // position among all mantissa digits
+  int first_nonzero = -1;      // position among all mantissa digits
   std::uint64_t mantissa = 0;  // exact while below 2^24
   bool point = false;
   for (; p < end; ++p) {
@@ -60,7 +60,8 @@ bool ParseReal32(std::string_view text, Real32* value) {
       } else {
         ++int_digits;
       }
-      if (mantissa < (1u << 24)) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+      if (mantissa < (1u << 24))
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
     } else if (*p == '.' && !point) {
       point = true;
     } else {
@@ -207,7 +208,8 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
           AssignChars(value, f);
           break;
         case Field::Kind::kInt:
-          if (quoted || !ParseInt32(value, static_cast<std::int32_t*>(f.target))) {
+          if (quoted ||
+              !ParseInt32(value, static_cast<std::int32_t*>(f.target))) {
             return fail(value);
           }
           break;

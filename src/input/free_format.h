@@ -28,7 +28,9 @@ struct Field {
 
   static Field Int(std::int32_t& v) { return {Kind::kInt, &v, 0}; }
   static Field Real(Real32& v) { return {Kind::kReal, &v, 0}; }
-  static Field Chars(char* buf, int width) { return {Kind::kChars, buf, width}; }
+  static Field Chars(char* buf, int width) {
+    return {Kind::kChars, buf, width};
+  }
 };
 
 // Where an unreadable read failed.

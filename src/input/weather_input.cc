@@ -17,7 +17,7 @@ ReadOutcome ReadTitle(FreeFormatReader& reader, LineSource& src,
 ReadOutcome ReadSiteLine(FreeFormatReader& reader, LineSource& src,
                          SiteHeader& site, DailyRecord& day,
                          ReadFailure* failure) {
-  const Field fields[] = {Field::Int(day.YEAR),  Field::Real(site.LAT),
+  const Field fields[] = {Field::Int(day.YEAR),   Field::Real(site.LAT),
                           Field::Real(site.LONG), Field::Real(site.ELEV),
                           Field::Real(site.ZH),   Field::Real(site.ZM)};
   return reader.Read(src, fields, failure);
@@ -26,10 +26,10 @@ ReadOutcome ReadSiteLine(FreeFormatReader& reader, LineSource& src,
 ReadOutcome ReadDailyRecord(FreeFormatReader& reader, LineSource& src,
                             DailyRecord& day, ReadFailure* failure) {
   const Field fields[] = {
-      Field::Int(day.YEAR),   Field::Int(day.M),     Field::Int(day.DAY),
-      Field::Int(day.DOY),    Field::Real(day.TMAX), Field::Real(day.TMIN),
-      Field::Real(day.EDPT),  Field::Real(day.RS),   Field::Real(day.WD),
-      Field::Real(day.RF),    Field::Real(day.RHMAX), Field::Real(day.RHMIN)};
+      Field::Int(day.YEAR),  Field::Int(day.M),      Field::Int(day.DAY),
+      Field::Int(day.DOY),   Field::Real(day.TMAX),  Field::Real(day.TMIN),
+      Field::Real(day.EDPT), Field::Real(day.RS),    Field::Real(day.WD),
+      Field::Real(day.RF),   Field::Real(day.RHMAX), Field::Real(day.RHMIN)};
   return reader.Read(src, fields, failure);
 }
 

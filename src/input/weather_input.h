@@ -16,11 +16,11 @@ namespace etcross {
 struct SiteHeader {
   SiteHeader() { SITE.fill(' '); }
   std::array<char, 20> SITE;  // station title, blank-padded
-  Real32 LAT;                   // latitude, decimal degrees, north positive
-  Real32 LONG;                  // longitude; read and not used
-  Real32 ELEV;                  // elevation above sea level, m
-  Real32 ZH;                    // height of the humidity measurement, m
-  Real32 ZM;                    // height of the wind measurement, m
+  Real32 LAT;                 // latitude, decimal degrees, north positive
+  Real32 LONG;                // longitude; read and not used
+  Real32 ELEV;                // elevation above sea level, m
+  Real32 ZH;                  // height of the humidity measurement, m
+  Real32 ZM;                  // height of the wind measurement, m
 
   std::string_view site() const { return {SITE.data(), SITE.size()}; }
 };

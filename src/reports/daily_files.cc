@@ -32,7 +32,14 @@ void WriteDailyLine(const DayView& v, OutputFile& out) {
   const std::int32_t K = v.store.KNT;
   const std::int32_t M = v.day.M;
   FieldLine line;
-  line.X(1).I(v.day.YEAR, 4).X(2).I(M, 2).X(2).I(v.day.DAY, 2).X(2).I(v.day.DOY, 3);
+  line.X(1)
+      .I(v.day.YEAR, 4)
+      .X(2)
+      .I(M, 2)
+      .X(2)
+      .I(v.day.DAY, 2)
+      .X(2)
+      .I(v.day.DOY, 3);
   for (const MethodTable* t :
        {&v.store.ETrs, &v.store.ETRASCE, &v.store.ETRKIM, &v.store.ETos,
         &v.store.ETOASCE, &v.store.ETOHGRV, &v.store.ETOSLV}) {
@@ -47,15 +54,33 @@ void WriteElementsLine(const DayView& v, OutputFile& out) {
   const KimberlyTerms& k = v.kim;
   FieldLine line;
   line.X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
-  line.X(1).F(w.TAVG(v.I), 6, 3).F(w.EMX, 6, 3).F(w.EMN, 6, 3)
-      .F(w.EAV, 6, 3).F(d.EDPT, 6, 3).F(k.ALBEDO1, 7, 3);
-  line.F(v.cal.RA(d.DOY), 7, 2).F(d.RS, 7, 2).F(w.RSO, 7, 2)
-      .F(w.RATIO, 7, 2).F(w.RNL, 7, 2).F(w.RNS, 7, 2).F(w.RN, 7, 2);
-  line.F(k.A1, 6, 3).F(k.AK, 6, 3).F(k.BK, 7, 3).F(k.RBO, 7, 2)
-      .F(k.RB, 7, 2).F(k.RNKIM, 7, 2).F(w.XLTHT, 7, 2).F(w.PX, 7, 2);
+  line.X(1)
+      .F(w.TAVG(v.I), 6, 3)
+      .F(w.EMX, 6, 3)
+      .F(w.EMN, 6, 3)
+      .F(w.EAV, 6, 3)
+      .F(d.EDPT, 6, 3)
+      .F(k.ALBEDO1, 7, 3);
+  line.F(v.cal.RA(d.DOY), 7, 2)
+      .F(d.RS, 7, 2)
+      .F(w.RSO, 7, 2)
+      .F(w.RATIO, 7, 2)
+      .F(w.RNL, 7, 2)
+      .F(w.RNS, 7, 2)
+      .F(w.RN, 7, 2);
+  line.F(k.A1, 6, 3)
+      .F(k.AK, 6, 3)
+      .F(k.BK, 7, 3)
+      .F(k.RBO, 7, 2)
+      .F(k.RB, 7, 2)
+      .F(k.RNKIM, 7, 2)
+      .F(w.XLTHT, 7, 2)
+      .F(w.PX, 7, 2);
   line.X(1).F(w.DELTA, 8, 4).F(w.PC, 8, 4).F(w.TKV, 7, 2);
   line.X(2).F(w.DENSITY, 6, 3).F(k.AW, 7, 3).F(k.BW, 7, 3).F(w.UZ, 7, 3);
-  line.F(v.pm.RAALF, 7, 1).F(v.pm.RAGRS, 7, 1).F(v.crop.RSALF, 7, 1)
+  line.F(v.pm.RAALF, 7, 1)
+      .F(v.pm.RAGRS, 7, 1)
+      .F(v.crop.RSALF, 7, 1)
       .F(v.crop.RSGRS, 7, 1);
   out.Write(line);
 }
@@ -64,8 +89,12 @@ void WriteSolarLine(const DayView& v, OutputFile& out) {
   const DailyRecord& d = v.day;
   FieldLine line;
   line.I(d.YEAR, 5).X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
-  line.F(v.cal.RA(d.DOY), 7, 2).F(d.RS, 7, 2).F(v.w.RSO, 7, 2)
-      .F(v.w.RN, 7, 2).X(2).F(v.w.RSKRS, 8, 2);
+  line.F(v.cal.RA(d.DOY), 7, 2)
+      .F(d.RS, 7, 2)
+      .F(v.w.RSO, 7, 2)
+      .F(v.w.RN, 7, 2)
+      .X(2)
+      .F(v.w.RSKRS, 8, 2);
   out.Write(line);
 }
 

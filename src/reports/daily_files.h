@@ -14,11 +14,11 @@
 namespace etcross {
 
 struct DailyFiles {
-  OutputFile daily;     // "DAILY"
-  OutputFile elements;  // "ELEMENTS"
-  OutputFile solar;     // "SOLAR"
-  OutputFile etrs_etos; // "ETrsETos"
-  OutputFile km82_etos; // "KM82ETos"
+  OutputFile daily;      // "DAILY"
+  OutputFile elements;   // "ELEMENTS"
+  OutputFile solar;      // "SOLAR"
+  OutputFile etrs_etos;  // "ETrsETos"
+  OutputFile km82_etos;  // "KM82ETos"
 };
 
 // Everything the day's lines print, read-only.

@@ -34,7 +34,8 @@ void RightAlign(std::string_view text, int w, char* out) {
     return;
   }
   Blanks(out, static_cast<std::size_t>(w - n));
-  for (int k = 0; k < n; ++k) out[w - n + k] = text[static_cast<std::size_t>(k)];
+  for (int k = 0; k < n; ++k)
+    out[w - n + k] = text[static_cast<std::size_t>(k)];
 }
 
 void FormatNonFinite(double value, int w, char* out) {
@@ -78,8 +79,12 @@ char* WriteDigits(std::uint64_t v, char* end) {
 // copied out kWide bytes at a time: out has that much room.
 struct Scratch {
   char text[2 * kWide];
-  Scratch() { std::memcpy(text, "                                "
-                                "                                ", 2 * kWide); }
+  Scratch() {
+    std::memcpy(text,
+                "                                "
+                "                                ",
+                2 * kWide);
+  }
   char* end() { return text + kWide; }
   void CopyOut(int w, char* out) { std::memcpy(out, end() - w, kWide); }
 };
@@ -182,7 +187,8 @@ FieldLine& FieldLine::I(std::int64_t value, int w) {
   char* p = WriteDigits(mag, s.end());
   if (negative) *--p = '-';
   if (s.end() - p > w || w > static_cast<int>(kWide)) {
-    RightAlign(std::string_view(p, static_cast<std::size_t>(s.end() - p)), w, out);
+    RightAlign(std::string_view(p, static_cast<std::size_t>(s.end() - p)), w,
+               out);
   } else {
     s.CopyOut(w, out);
   }

@@ -12,9 +12,9 @@ bool OutputFile::Open(const std::string& name) {
   Close();
   // O_NONBLOCK: a FIFO without a reader fails at once instead of holding
   // the run; once open, writes block as usual.
-  const int fd = ::open(name.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
-                        0666);
+  const int fd =
+      ::open(name.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Attach(fd);
@@ -43,7 +43,8 @@ void OutputFile::Append(const char* data, std::size_t n) {
 void OutputFile::WriteLine(std::string_view text) {
   if (fd_ < 0) return;
   if (used_ + text.size() + 1 <= kBufferSize) {
-    if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    if (!text.empty())
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
     buffer_[used_++] = '\n';
     return;

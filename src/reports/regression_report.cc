@@ -8,9 +8,9 @@
 namespace etcross {
 namespace {
 
-constexpr std::array<std::string_view, 12> AMN = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 12> AMN = {"JAN", "FEB", "MAR", "APR",
+                                                  "MAY", "JUN", "JUL", "AUG",
+                                                  "SEP", "OCT", "NOV", "DEC"};
 
 // Pair captions 1 to 7, and the blank eighth used on the count row.
 constexpr std::array<std::string_view, 8> METHOD2 = {
@@ -63,8 +63,9 @@ void WriteCountRow(const PairStatistics& stats, OutputFile& out) {
 // statistic: 2 ratio, 3 correlation, 4 standard error (XITEM entries).
 void WriteStatisticRow(const PairStatistics& stats, int statistic,
                        std::int32_t k, OutputFile& out) {
-  const Table2<Real32, 12, kPairColumns>& table =
-      statistic == 2 ? stats.BB : statistic == 3 ? stats.RR : stats.SSEE;
+  const Table2<Real32, 12, kPairColumns>& table = statistic == 2   ? stats.BB
+                                                  : statistic == 3 ? stats.RR
+                                                                   : stats.SSEE;
   FieldLine line;
   line.X(1)
       .A(XITEM[static_cast<std::size_t>(statistic - 1)], 20)

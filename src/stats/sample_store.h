@@ -8,7 +8,8 @@
 
 namespace etcross {
 
-inline constexpr std::int32_t kSlotsPerMonth = 775;  // 25 years of a 31-day month
+inline constexpr std::int32_t kSlotsPerMonth =
+    775;  // 25 years of a 31-day month
 
 // One method's values, mm/day, indexed (slot, month).
 using MethodTable = Table2<Real32, kSlotsPerMonth, 12>;

@@ -38,8 +38,8 @@ std::string Station(int years) {
       const int m = (doy - 1) / 31 + 1;
       text += std::to_string(2001 + y) + " " + std::to_string(m) + " " +
               std::to_string((doy - 1) % 31 + 1) + " " + std::to_string(doy) +
-              " 25.5 " + std::to_string(doy % 17 - 3) +
-              " 0.9 " + std::to_string(10 + doy % 20) + " 2.5 0 50 20\n";
+              " 25.5 " + std::to_string(doy % 17 - 3) + " 0.9 " +
+              std::to_string(10 + doy % 20) + " 2.5 0 50 20\n";
     }
   }
   return text;

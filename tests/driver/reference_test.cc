@@ -46,8 +46,9 @@ std::vector<Day> ReadReference(const std::string& path) {
     std::stringstream ss(line);
     std::string cell;
     while (std::getline(ss, cell, ',')) cells.push_back(cell);
-    days.push_back({std::stoi(cells[0]), std::stoi(cells[1]), std::stoi(cells[2]),
-                    std::stod(cells[7]), std::stod(cells[8])});
+    days.push_back({std::stoi(cells[0]), std::stoi(cells[1]),
+                    std::stoi(cells[2]), std::stod(cells[7]),
+                    std::stod(cells[8])});
   }
   return days;
 }
@@ -74,8 +75,10 @@ TEST(ReferenceTest, BundledStationAgreesWithAnIndependentLibrary) {
     const Day& b = theirs[k];
     ASSERT_EQ(a.month, b.month);
     ASSERT_EQ(a.day, b.day);
-    EXPECT_NEAR(a.etrs, b.etrs, 0.01 * b.etrs + 0.002) << a.month << "/" << a.day;
-    EXPECT_NEAR(a.etos, b.etos, 0.01 * b.etos + 0.002) << a.month << "/" << a.day;
+    EXPECT_NEAR(a.etrs, b.etrs, 0.01 * b.etrs + 0.002)
+        << a.month << "/" << a.day;
+    EXPECT_NEAR(a.etos, b.etos, 0.01 * b.etos + 0.002)
+        << a.month << "/" << a.day;
     if (a.month == 7 && a.day == 1) {
       EXPECT_NEAR(a.etrs, b.etrs, 0.004);
       EXPECT_NEAR(a.etos, b.etos, 0.004);

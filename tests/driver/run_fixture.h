@@ -62,7 +62,8 @@ class ScratchFolder {
     std::rewind(err);
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) r.errors.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, err)) > 0)
+      r.errors.append(buf, n);
     std::fclose(err);
     return r;
   }

@@ -75,8 +75,8 @@ TEST(RunTest, HeaderProblemsStopBeforeAnyDailyLine) {
       {"title only", "'Title'\n", "ends within the site header"},
       {"unreadable year", "'Title'\n2001.5 42 -114 1195 2 2\n",
        "cannot read YEAR of the site line"},
-      {"wind height at the alfalfa displacement", "'T'\n2001 42 -114 1195 2 0.3\n",
-       "ZM = 0.3 m is at or below 0.3965"},
+      {"wind height at the alfalfa displacement",
+       "'T'\n2001 42 -114 1195 2 0.3\n", "ZM = 0.3 m is at or below 0.3965"},
       {"wind height exactly displacement plus roughness",
        "'T'\n2001 42 -114 1195 2 0.3965\n", "ZM = 0.3965 m is at or below"},
       {"humidity height too low", "'T'\n2001 42 -114 1195 0.2 2\n",
@@ -108,8 +108,10 @@ TEST(RunTest, RecordsWithoutASlotStopWithTheirLine) {
     const char* bad;
     const char* message;
   } cases[] = {
-      {"month 13", "2001 13 1 1 5 1 0.5 10 2 0 0 0\n", "line 5: M = 13 is outside 1 to 12"},
-      {"month 0", "2001 0 1 1 5 1 0.5 10 2 0 0 0\n", "line 5: M = 0 is outside 1 to 12"},
+      {"month 13", "2001 13 1 1 5 1 0.5 10 2 0 0 0\n",
+       "line 5: M = 13 is outside 1 to 12"},
+      {"month 0", "2001 0 1 1 5 1 0.5 10 2 0 0 0\n",
+       "line 5: M = 0 is outside 1 to 12"},
       {"day of year 367", "2001 12 31 367 5 1 0.5 10 2 0 0 0\n",
        "line 5: DOY = 367 is outside 1 to 366"},
       {"day of year 0", "2001 1 1 0 5 1 0.5 10 2 0 0 0\n",
@@ -166,7 +168,8 @@ TEST(RunTest, NeverOverwritesTheInput) {
     const std::string input = std::string(kHeader) + kDay;
     dir.Write("in.dat", input);
     dir.Write("DAILY", input);
-    std::filesystem::create_symlink(dir.path() / "in.dat", dir.path() / "link.dat");
+    std::filesystem::create_symlink(dir.path() / "in.dat",
+                                    dir.path() / "link.dat");
     const auto r = dir.Run(c.console);
     EXPECT_EQ(r.status, kExitNotStarted);
     EXPECT_NE(r.errors.find("cannot open"), std::string::npos) << r.errors;
@@ -214,7 +217,8 @@ TEST(RunTest, UndefinedDailyArithmeticRunsOn) {
   EXPECT_EQ(r.status, kExitNormal) << r.errors;
   const std::string daily = dir.Read("DAILY");
   EXPECT_NE(daily.find("NaN"), std::string::npos) << daily;
-  EXPECT_NE(dir.Read("NEGDATA").find("     NaN  2001   7  15"), std::string::npos);
+  EXPECT_NE(dir.Read("NEGDATA").find("     NaN  2001   7  15"),
+            std::string::npos);
 }
 
 }  // namespace
@@ -242,10 +246,12 @@ TEST(RunTest, HostileInputsEndInOneOfThreeWays) {
        "ERROR IN DATA.  I =   2\n"},
       {"a line of several megabytes", header + std::string(3000000, '7') + "\n",
        1, "ERROR IN DATA.  I =   1\n"},
-      {"a real beyond the float range", header + "2001 1 1 1 1e39 0 0 0 0 0 0 0\n",
-       1, "ERROR IN DATA.  I =   1\n"},
+      {"a real beyond the float range",
+       header + "2001 1 1 1 1e39 0 0 0 0 0 0 0\n", 1,
+       "ERROR IN DATA.  I =   1\n"},
       {"a negative real beyond the float range",
-       header + "2001 1 1 1 -1e39 0 0 0 0 0 0 0\n", 1, "ERROR IN DATA.  I =   1\n"},
+       header + "2001 1 1 1 -1e39 0 0 0 0 0 0 0\n", 1,
+       "ERROR IN DATA.  I =   1\n"},
       {"a tiny real becomes zero", header + "2001 1 1 1 5 1 1e-46 10 2 0 0 0\n",
        0, ""},
       {"an integer beyond 32 bits",
@@ -255,10 +261,12 @@ TEST(RunTest, HostileInputsEndInOneOfThreeWays) {
        "'Hostile\n2001 42.55 -114.35 1195 2 2\n" + day, 1, ""},
       {"a repeat factor of zero", header + "0*1 1 1 1 5 1 0.5 10 2 0 0 0\n", 1,
        "ERROR IN DATA.  I =   1\n"},
-      {"a repeat factor without a count", header + "*5 1 1 1 5 1 0.5 10 2 0 0 0\n",
-       1, "ERROR IN DATA.  I =   1\n"},
+      {"a repeat factor without a count",
+       header + "*5 1 1 1 5 1 0.5 10 2 0 0 0\n", 1,
+       "ERROR IN DATA.  I =   1\n"},
       {"CRLF throughout",
-       "'Hostile'\r\n2001 42.55 -114.35 1195 2 2\r\n2001 1 1 1 5 1 0.5 10 2 0 0 0\r\n",
+       "'Hostile'\r\n2001 42.55 -114.35 1195 2 2\r\n2001 1 1 1 5 1 0.5 10 2 0 "
+       "0 0\r\n",
        0, ""},
       {"a station in polar night and midnight sun",
        "'Polar'\n2001 80 0 0 2 2\n2001 12 21 355 -30 -35 0.05 0 2 0 0 0\n"
@@ -298,7 +306,8 @@ TEST(RunTest, YearSegmentsFollowTheRecords) {
   std::vector<std::string> counts, years;
   std::string line;
   while (std::getline(report, line)) {
-    if (line.rfind(" NUMBER OF VALUES", 0) == 0) counts.push_back(line.substr(45));
+    if (line.rfind(" NUMBER OF VALUES", 0) == 0)
+      counts.push_back(line.substr(45));
     if (line.rfind("YEAR =", 0) == 0) years.push_back(line);
   }
   // Columns 46 on: JAN, FEB, MAR, APR, MAY. A month of one day (May)
@@ -308,9 +317,11 @@ TEST(RunTest, YearSegmentsFollowTheRecords) {
   EXPECT_EQ(counts[1].substr(0, 35), "      2      0      2      0      0");
   EXPECT_EQ(counts[2].substr(0, 35), "      2      0      0      0      0");
   EXPECT_EQ(counts[3].substr(0, 35), "      0      0      0      0      0");
-  EXPECT_EQ(years, (std::vector<std::string>{
-                       "YEAR =  2001     2001     2001", "YEAR =  2002     2002     2002",
-                       "YEAR =  2001     2001     2001", "YEAR =  2001     2001     2001"}));
+  EXPECT_EQ(
+      years,
+      (std::vector<std::string>{
+          "YEAR =  2001     2001     2001", "YEAR =  2002     2002     2002",
+          "YEAR =  2001     2001     2001", "YEAR =  2001     2001     2001"}));
   // The daily files hold each day once; the heading before each month's
   // first day in the whole input (January, March, May).
   const std::string daily = dir.Read("DAILY");

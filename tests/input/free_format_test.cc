@@ -49,14 +49,13 @@ TEST(FreeFormatTest, ValuesSeparatorsNullsSlashesAndRepeats) {
       {"signs", "+1 +2.5 -3 -4", 1, 2.5, -3, -4},
       {"exponent forms", "1 2.5E1 25e-1 4", 1, 25, 2.5, 4},
       {"point forms", "1 5. .5 4", 1, 5, 0.5, 4},
-      {"continues over lines, empty lines passed", "1 2.5\n\n  \n3 4", 1,
-       2.5, 3, 4},
+      {"continues over lines, empty lines passed", "1 2.5\n\n  \n3 4", 1, 2.5,
+       3, 4},
       {"rest of the last line skipped", "1 2.5 3 4 5 a remark", 1, 2.5, 3, 4},
       {"leading comma is a null value", ",2.5,3,4", -1, 2.5, 3, 4},
       {"two commas: null value", "1,,3,4", 1, -1, 3, 4},
       {"comma blank comma: null value", "1, ,3,4", 1, -1, 3, 4},
-      {"line end before a comma is one separator", "1\n,2.5,3,4", 1, 2.5, 3,
-       4},
+      {"line end before a comma is one separator", "1\n,2.5,3,4", 1, 2.5, 3, 4},
       {"slash ends the read", "1 2.5/ 7 8", 1, 2.5, -1, -1},
       {"slash right after a number", "1 2.5 3/4", 1, 2.5, 3, -1},
       {"slash at once", "/", -1, -1, -1, -1},
@@ -73,8 +72,10 @@ TEST(FreeFormatTest, ValuesSeparatorsNullsSlashesAndRepeats) {
     const Result r = ReadFour(c.text);
     EXPECT_EQ(r.outcome, ReadOutcome::kDone);
     EXPECT_EQ(r.t.a, c.a);
-    EXPECT_EQ(static_cast<double>(r.t.b), static_cast<double>(static_cast<float>(c.b)));
-    EXPECT_EQ(static_cast<double>(r.t.c), static_cast<double>(static_cast<float>(c.c)));
+    EXPECT_EQ(static_cast<double>(r.t.b),
+              static_cast<double>(static_cast<float>(c.b)));
+    EXPECT_EQ(static_cast<double>(r.t.c),
+              static_cast<double>(static_cast<float>(c.c)));
     EXPECT_EQ(r.t.d, c.d);
   }
 }
@@ -145,7 +146,8 @@ TEST(FreeFormatTest, CharacterFields) {
        ReadOutcome::kDone},
       {"undelimited ends at a slash", "abc/def", "abc       ",
        ReadOutcome::kDone},
-      {"quote never closed", "'abc\ndef", "..........", ReadOutcome::kEndOfFile},
+      {"quote never closed", "'abc\ndef", "..........",
+       ReadOutcome::kEndOfFile},
       {"text glued to a closing quote", "'abc'def", "..........",
        ReadOutcome::kUnreadable},
   };
@@ -179,7 +181,8 @@ TEST(FreeFormatTest, EachReadStartsOnANewLine) {
 
 TEST(FreeFormatTest, FailureNamesLineAndField) {
   LineSource src;
-  src.AttachText("'Site'\n2001 40 -110 1000 2 2\n2001 1 1 1.5 0 0 0 0 0 0 0 0\n");
+  src.AttachText(
+      "'Site'\n2001 40 -110 1000 2 2\n2001 1 1 1.5 0 0 0 0 0 0 0 0\n");
   FreeFormatReader reader;
   SiteHeader site;
   DailyRecord day;

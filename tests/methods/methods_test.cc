@@ -1,5 +1,4 @@
 #include "methods/methods.h"
-#include "reports/negative_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "reports/negative_log.h"
 
 namespace etcross {
 namespace {
@@ -166,9 +167,10 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
   const std::string log = f.Log();
   std::istringstream lines(log);
   std::string line;
-  const char* labels[] = {" ETRASCE   IS NEGATIVE  ", " ETOASCE   IS NEGATIVE  ",
-                          " ETrs      IS NEGATIVE  ", " ETos      IS NEGATIVE  ",
-                          " ETR Kim82 IS NEGATIVE  "};
+  const char* labels[] = {
+      " ETRASCE   IS NEGATIVE  ", " ETOASCE   IS NEGATIVE  ",
+      " ETrs      IS NEGATIVE  ", " ETos      IS NEGATIVE  ",
+      " ETR Kim82 IS NEGATIVE  "};
   for (const char* label : labels) {
     ASSERT_TRUE(std::getline(lines, line)) << label;
     EXPECT_EQ(line.size(), 46u);
@@ -177,8 +179,8 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
     EXPECT_EQ(line.substr(32), "  2001   1   5");
   }
   EXPECT_FALSE(std::getline(lines, line));
-  for (const MethodTable* t : {&f.store.ETRASCE, &f.store.ETOASCE, &f.store.ETrs,
-                               &f.store.ETos, &f.store.ETRKIM}) {
+  for (const MethodTable* t : {&f.store.ETRASCE, &f.store.ETOASCE,
+                               &f.store.ETrs, &f.store.ETos, &f.store.ETRKIM}) {
     EXPECT_EQ(static_cast<double>((*t)(1, 1)), static_cast<double>(0.0001F));
   }
 }
@@ -210,7 +212,8 @@ TEST(NegativeValueCheckTest, ZeroPassesNaNFailsAndTheFieldRules) {
       EXPECT_EQ(log, std::string(" ETrs      IS NEGATIVE  ") + c.logged +
                          "  2001   7   6\n");
     }
-    EXPECT_EQ(static_cast<double>(value), static_cast<double>(static_cast<float>(c.stored)));
+    EXPECT_EQ(static_cast<double>(value),
+              static_cast<double>(static_cast<float>(c.stored)));
   }
 }
 
@@ -266,8 +269,10 @@ TEST(KimberlyTest, CloudinessCoefficientsChosenByTheBoundedRatio) {
     f.w.RATIO = c.ratio;
     f.w.RSO = 30;
     ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
-    EXPECT_EQ(static_cast<double>(f.kim.AK), static_cast<double>(static_cast<float>(c.ak)));
-    EXPECT_EQ(static_cast<double>(f.kim.BK), static_cast<double>(static_cast<float>(c.bk)));
+    EXPECT_EQ(static_cast<double>(f.kim.AK),
+              static_cast<double>(static_cast<float>(c.ak)));
+    EXPECT_EQ(static_cast<double>(f.kim.BK),
+              static_cast<double>(static_cast<float>(c.bk)));
   }
 }
 
@@ -322,7 +327,8 @@ TEST(HargreavesTest, ValuesAndReplacements) {
       EXPECT_NEAR(f.store.ETOHGRV(1, 7), c.hgrv, 1e-4);
     }
     if (!std::isnan(c.slv)) {
-      EXPECT_EQ(static_cast<double>(f.store.ETOSLV(1, 7)), static_cast<double>(static_cast<float>(c.slv)));
+      EXPECT_EQ(static_cast<double>(f.store.ETOSLV(1, 7)),
+                static_cast<double>(static_cast<float>(c.slv)));
     }
   }
 }

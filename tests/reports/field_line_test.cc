@@ -87,7 +87,8 @@ TEST(FieldLineTest, EveryDigitPatternAgainstTheLibrary) {
   // against std::to_chars (exact, round half to even for ties).
   for (std::int64_t v = -12000; v <= 120000; v += 7) {
     const std::string i = std::string(FieldLine().I(v, 8).view());
-    ASSERT_EQ(i, std::string(8 - std::to_string(v).size(), ' ') + std::to_string(v));
+    ASSERT_EQ(
+        i, std::string(8 - std::to_string(v).size(), ' ') + std::to_string(v));
     const float f = static_cast<float>(v) / 997.0F;
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f),

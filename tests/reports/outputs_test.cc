@@ -46,10 +46,10 @@ TEST(RegressionReportTest, RowLayouts) {
   auto stats = std::make_unique<PairStatistics>();
   stats->AAN(1) = 31;
   stats->AAN(12) = 775;
-  stats->BB(1, 1) = 1.2345;    // float 1.23450005: above the tie
-  stats->BB(2, 1) = 100.0;     // does not fit F6.3
-  stats->BB(3, 1) = -10.0;     // does not fit F6.3
-  stats->BB(4, 1) = -9.9994;   // fits
+  stats->BB(1, 1) = 1.2345;   // float 1.23450005: above the tie
+  stats->BB(2, 1) = 100.0;    // does not fit F6.3
+  stats->BB(3, 1) = -10.0;    // does not fit F6.3
+  stats->BB(4, 1) = -9.9994;  // fits
   stats->BB(12, 7) = 0.5;
   {
     OutputFile out;
@@ -85,9 +85,10 @@ TEST(RegressionReportTest, RowLayouts) {
   EXPECT_EQ(Cols(ratio1, 61, 66), "******");
   EXPECT_EQ(Cols(ratio1, 68, 73), "-9.999");
   EXPECT_EQ(ratio1.size(), 129u);
-  EXPECT_EQ(lines[56], " STANDARD ERR OF EST.  ETos to HARGRV          0.000  0.000"
-                       "  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000"
-                       "  0.000  0.000");
+  EXPECT_EQ(lines[56],
+            " STANDARD ERR OF EST.  ETos to HARGRV          0.000  0.000"
+            "  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000"
+            "  0.000  0.000");
   EXPECT_EQ(lines[57], "");
   EXPECT_EQ(lines[58], "");
   EXPECT_EQ(lines[59], "YEAR =  2002     2002     2002");
@@ -160,7 +161,8 @@ TEST(DailyFilesTest, OneDayColumnByColumn) {
   const auto solar = f[2].Lines();
   ASSERT_EQ(solar.size(), 2u);
   EXPECT_EQ(solar[0].size(), 59u);
-  EXPECT_EQ(solar[1], " 2001    7   15  196  40.76  29.00  31.54  15.98    177.66");
+  EXPECT_EQ(solar[1],
+            " 2001    7   15  196  40.76  29.00  31.54  15.98    177.66");
 
   // Inches: 7.736 / 25.4 = 0.30457, 10.479 / 25.4 = 0.41256,
   // 10.307 / 25.4 = 0.40579.

@@ -44,11 +44,17 @@ TEST(StzeroTest, HandWorkedSamples) {
       // SXY 31, SXSQ 14: B 2.214286; DENOM 69 - 169/3 = 12.66667, TNUM
       // 68.642857 - 56.333333 = 12.309524, R 0.985802; RMS sqrt((69 -
       // 68.642857) / 2) = 0.422577, XSEE 2: SEE 0.597614.
-      {"three values", {{1, 2, 3}, {2, 4, 7}}, {2.214286, 0.985802, 0.597614, 3}},
+      {"three values",
+       {{1, 2, 3}, {2, 4, 7}},
+       {2.214286, 0.985802, 0.597614, 3}},
       // SXY 34, SXSQ 30: B 1.133333; DENOM 8.75, TNUM 8.283333, R 0.972968;
       // RMS sqrt((39 - 38.533333) / 3) = 0.394405 = SEE.
-      {"four values", {{1, 2, 3, 4}, {1, 2, 3, 5}}, {1.133333, 0.972968, 0.394405, 4}},
-      {"exactly proportional", {{1, 2, 3, 4, 5}, {1.5, 3, 4.5, 6, 7.5}}, {1.5, 1.0, 0.0, 5}},
+      {"four values",
+       {{1, 2, 3, 4}, {1, 2, 3, 5}},
+       {1.133333, 0.972968, 0.394405, 4}},
+      {"exactly proportional",
+       {{1, 2, 3, 4, 5}, {1.5, 3, 4.5, 6, 7.5}},
+       {1.5, 1.0, 0.0, 5}},
       // DENOM 0: no R; B 12/14; RMS sqrt((12 - 144/14) / 2), SEE sqrt(2) RMS.
       {"all y equal", {{1, 2, 3}, {2, 2, 2}}, {0.857143, 0.0, 1.309307, 3}},
       // No line through the origin can be fitted: statistics 0.
@@ -71,16 +77,17 @@ TEST(StzeroTest, FlagBandIsStrict) {
   EXPECT_GT(RunSTZERO({{1, 2}, {0, 0.1}}).r, 0.0);
 }
 
-TEST(CompareMonthsTest, MonthsWithFewerThanTwoValuesAreSkippedAndClearingResets) {
+TEST(CompareMonthsTest,
+     MonthsWithFewerThanTwoValuesAreSkippedAndClearingResets) {
   auto store = std::make_unique<SampleStore>();
   PairStatistics stats;
   // March: one value. May: three values of every method.
   store->IDY(3) = 1;
   store->IDY(5) = 3;
   for (std::int32_t k = 1; k <= 3; ++k) {
-    for (MethodTable* t : {&store->ETRASCE, &store->ETOASCE, &store->ETrs,
-                           &store->ETos, &store->ETRKIM, &store->ETOHGRV,
-                           &store->ETOSLV}) {
+    for (MethodTable* t :
+         {&store->ETRASCE, &store->ETOASCE, &store->ETrs, &store->ETos,
+          &store->ETRKIM, &store->ETOHGRV, &store->ETOSLV}) {
       (*t)(k, 5) = k;
       (*t)(k, 3) = k;
     }

@@ -133,10 +133,12 @@ TEST(WeatherTermsTest, BoundsAndQuirks) {
     f.site.ELEV = c.elev;
     f.Compute();
     if (!std::isnan(c.ratio)) {
-      EXPECT_EQ(static_cast<double>(f.w.RATIO), static_cast<double>(static_cast<float>(c.ratio)));
+      EXPECT_EQ(static_cast<double>(f.w.RATIO),
+                static_cast<double>(static_cast<float>(c.ratio)));
     }
     if (!std::isnan(c.uz)) {
-      EXPECT_EQ(static_cast<double>(f.w.UZ), static_cast<double>(static_cast<float>(c.uz)));
+      EXPECT_EQ(static_cast<double>(f.w.UZ),
+                static_cast<double>(static_cast<float>(c.uz)));
     }
     if (!std::isnan(c.wdkm)) {
       EXPECT_EQ(static_cast<double>(f.w.WDKM), c.wdkm);
@@ -146,7 +148,8 @@ TEST(WeatherTermsTest, BoundsAndQuirks) {
       EXPECT_NEAR(f.w.VPD - f.w.EMX, c.vpd_minus_emx, 1e-6);
     }
     if (!std::isnan(c.px)) {
-      EXPECT_EQ(static_cast<double>(f.w.PX), static_cast<double>(static_cast<float>(c.px)));
+      EXPECT_EQ(static_cast<double>(f.w.PX),
+                static_cast<double>(static_cast<float>(c.px)));
     }
     if (!std::isnan(c.rskrs)) {
       EXPECT_EQ(static_cast<double>(f.w.RSKRS), c.rskrs);
@@ -154,7 +157,8 @@ TEST(WeatherTermsTest, BoundsAndQuirks) {
   }
 }
 
-TEST(WeatherTermsTest, HumidDayGivesNegativeDeficitAndNullWindCarriesThe2mSpeed) {
+TEST(WeatherTermsTest,
+     HumidDayGivesNegativeDeficitAndNullWindCarriesThe2mSpeed) {
   Fixture f;
   f.day.TMAX = 2;
   f.day.TMIN = -4;
