@@ -33,9 +33,6 @@ class Real32 {
 // short decimals of this program that never changes the nearest float.
 constexpr double operator""_f32(long double v) { return static_cast<float>(v); }
 
-// Rounds a double to the nearest float and returns it as a double.
-constexpr double round32(double x) { return static_cast<float>(x); }
-
 // Elementary functions on floats: argument rounded to float, float result.
 inline double exp32(double x) { return std::exp(static_cast<float>(x)); }
 inline double log32(double x) { return std::log(static_cast<float>(x)); }

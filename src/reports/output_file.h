@@ -24,7 +24,6 @@ class OutputFile {
   void WriteLine(std::string_view text);
   void Flush();
   void Close();
-  bool is_open() const { return fd_ >= 0; }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;

@@ -7,11 +7,12 @@
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
 #include "input/weather_input.h"
+#include "stats/sample_store.h"
 
 namespace etcross {
 
-// Highest day counter of one comparison: 12 months of 775 days.
-inline constexpr std::int32_t kMaxDaysPerComparison = 12 * 775;
+// Highest day counter of one comparison: every slot of all 12 months.
+inline constexpr std::int32_t kMaxDaysPerComparison = 12 * kSlotsPerMonth;
 
 struct WeatherTerms {
   // Mean air temperature of day I of the comparison, degrees C. Only the
