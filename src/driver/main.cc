@@ -1,13 +1,21 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <span>
 
-#include "driver/run.h"
+#include "driver/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // The console is not data: a reader that goes away must not end the run
+  // before its files are complete.
+  std::signal(SIGPIPE, SIG_IGN);
   etcross::LineSource console;
   console.Attach(STDIN_FILENO, false);
   etcross::OutputFile console_out;
   console_out.Attach(STDOUT_FILENO);
-  return etcross::Run(console, console_out, stderr);
+  const std::span<const char* const> args(
+      const_cast<const char* const*>(argv) + 1,
+      static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  return etcross::RunProgram(args, console, console_out, stderr);
 }

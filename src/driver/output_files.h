@@ -1,37 +1,85 @@
-// Opening the eight files of a run, refusing any name that would make an
-// output overwrite the weather input or two outputs share one file.
+// The files of a run: the weather input, and one table of every output
+// that drives opening, the same-file checks, the output folder and the
+// replacement of earlier outputs.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
+#include "common/diagnostic.h"
+#include "driver/run_options.h"
 #include "input/line_source.h"
 #include "reports/daily_files.h"
 #include "reports/output_file.h"
 
 namespace etcross {
 
-// Fixed names of the daily output files and the negative-value log, opened
-// in the working directory.
-inline constexpr const char* kDailyName = "DAILY";
-inline constexpr const char* kElementsName = "ELEMENTS";
-inline constexpr const char* kSolarName = "SOLAR";
-inline constexpr const char* kEtrsEtosName = "ETrsETos";
-inline constexpr const char* kKm82EtosName = "KM82ETos";
-inline constexpr const char* kNegdataName = "NEGDATA";
+// Holds a lock on a folder while a run writes into it; released when
+// destroyed.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+  // False with errno EWOULDBLOCK when another run holds the folder.
+  bool Acquire(const std::string& folder);
+
+ private:
+  int fd_ = -1;
+};
 
 struct RunFiles {
+  FolderLock output_lock;  // the output folder
+  FolderLock report_lock;  // the report's folder, when it is another
   LineSource input;
   OutputFile report;
   DailyFiles daily;
   OutputFile negdata;
 };
 
-// Opens the input (created empty when missing, as any file of the run),
-// then, once no output would be the input or another output, the report
-// and the six fixed-name files. On failure returns false and sets *error
-// to a one-line reason.
-bool OpenRunFiles(const std::string& DATA1, const std::string& OUT1,
-                  RunFiles& files, std::string* error);
+// Which option asks for an output.
+enum class OutputKind { kAlways, kCsv, kHtml, kCheck };
+
+struct OutputEntry {
+  std::string_view name;  // in the output folder; empty for the report
+  OutputFile& (*file)(RunFiles&);
+  OutputKind kind;
+};
+
+// Every output of a run, in the order they are opened.
+inline constexpr std::array<OutputEntry, 7> kOutputTable = {{
+    {"", [](RunFiles& f) -> OutputFile& { return f.report; },
+     OutputKind::kAlways},
+    {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
+     OutputKind::kAlways},
+    {"ELEMENTS", [](RunFiles& f) -> OutputFile& { return f.daily.elements; },
+     OutputKind::kAlways},
+    {"SOLAR", [](RunFiles& f) -> OutputFile& { return f.daily.solar; },
+     OutputKind::kAlways},
+    {"ETrsETos", [](RunFiles& f) -> OutputFile& { return f.daily.etrs_etos; },
+     OutputKind::kAlways},
+    {"KM82ETos", [](RunFiles& f) -> OutputFile& { return f.daily.km82_etos; },
+     OutputKind::kAlways},
+    {"NEGDATA", [](RunFiles& f) -> OutputFile& { return f.negdata; },
+     OutputKind::kAlways},
+}};
+
+// Whether the run's options ask for the output.
+bool Wanted(const OutputEntry& entry, const RunOptions& options);
+// The output's path: the report as given, any other in the output folder.
+std::string OutputPath(const OutputEntry& entry, const RunOptions& options);
+
+// Opens the input, refuses names that would make an output overwrite the
+// input or two outputs share a file, creates the output folder when asked,
+// locks the folders written and opens every wanted output for replacement.
+// On failure nothing was created or changed (exit 2).
+RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files);
+
+// Completes every wanted output and renames each over its final name. When
+// any write, close or rename fails, removes what is left (exit 3).
+RunStatus CommitRunFiles(const RunOptions& options, RunFiles& files);
 
 // True when the two names would open the same file: the same existing
 // file under any spelling or link, or the same new name in one folder.

@@ -15,8 +15,6 @@
 namespace etcross {
 
 struct DriverState {
-  std::array<char, 80> DATA1;  // weather input file name, blank-padded
-  std::array<char, 80> OUT1;   // report file name, blank-padded
   std::int32_t ITRG = -1;      // -1 in the all-years pass, 0 per year
   std::int32_t I = 0;          // reads begun in the current comparison
   std::int32_t JYR = 0;        // year of the current year segment

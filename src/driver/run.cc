@@ -1,9 +1,8 @@
 #include "driver/run.h"
 
-#include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "common/join.h"
 #include "driver/output_files.h"
@@ -15,94 +14,56 @@
 namespace etcross {
 namespace {
 
-void Diagnose(std::FILE* err, const std::string& message) {
-  std::fputs(Join({"etcross: ", message, "\n"}).c_str(), err);
-  std::fflush(err);
+RunStatus DataStop(const std::string& file, std::int64_t line,
+                   std::string message) {
+  return RunStatus::Fail(kExitDataStopped, file, line, std::move(message));
 }
 
-std::string Number(double v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  return std::string(buf, res.ptr);
+RunStatus ReadFailed(const std::string& file, int error) {
+  return RunStatus::Fail(
+      kExitFileFailed, file, 0,
+      Join({"cannot read: ", std::strerror(error),
+            "; no output was replaced"}));
 }
 
-std::string Trimmed(const std::array<char, 80>& name) {
-  std::size_t n = name.size();
-  while (n > 0 && name[n - 1] == ' ') --n;
-  return std::string(name.data(), n);
-}
-
-std::string Where(const std::string& file, std::int64_t line) {
-  return Join({"'", file, "' line ", std::to_string(line), ": "});
-}
-
-void WritePrompt(OutputFile& console_out) {
-  console_out.WriteLine(" ENTER THE INPUT FILE NAME");
-  console_out.WriteLine(" AND ");
-  console_out.WriteLine(" OUTPUT FILE NAME .");
-  console_out.WriteLine("");
-  console_out.WriteLine("");
-  console_out.Flush();
-}
-
-// Reads both header lines. Returns an empty string, or why it failed.
-std::string ReadSiteHeader(ProgramState& s, LineSource& input) {
+// Reads both header lines.
+RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
+                         LineSource& input) {
   ReadFailure failure;
   ReadOutcome outcome = ReadTitle(s.reader, input, s.site, &failure);
   if (outcome == ReadOutcome::kDone) {
     outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
     if (outcome == ReadOutcome::kUnreadable) {
-      return Join({"line ", std::to_string(failure.line), ": cannot read ",
-                   kSiteLineFieldNames[static_cast<std::size_t>(failure.field)],
-                   " of the site line from '", failure.text, "'"});
+      return DataStop(
+          name, failure.line,
+          Join({"cannot read ",
+                kSiteLineFieldNames[static_cast<std::size_t>(failure.field)],
+                " of the site line from '", failure.text, "'"}));
     }
   }
+  if (input.error() != 0) return ReadFailed(name, input.error());
   if (outcome == ReadOutcome::kEndOfFile) {
-    return "the file ends within the site header (a title line, then "
-           "YEAR LAT LONG ELEV ZH ZM)";
+    return DataStop(name, 0,
+                    "the file ends within the site header (a title line, "
+                    "then YEAR LAT LONG ELEV ZH ZM)");
   }
   if (outcome == ReadOutcome::kUnreadable) {
-    return Join({"line ", std::to_string(failure.line),
-                 ": cannot read the station title"});
+    return DataStop(name, failure.line, "cannot read the station title");
   }
   return {};
 }
 
 // Heights at which the logarithmic profiles have no positive value make
-// every day's value undefined. Returns an empty string, or why.
-std::string CheckHeights(const SiteHeader& site, const CropConstants& c) {
-  struct Bound {
-    const char* name;
-    Real32 height, d, z0;
-    const char* surface;
-  };
-  const Bound bounds[] = {
-      {"ZM", site.ZM, c.DALF, c.ZOMALF, "alfalfa"},
-      {"ZH", site.ZH, c.DALF, c.ZOHALF, "alfalfa"},
-      {"ZM", site.ZM, c.DGRS, c.ZOMGRS, "grass"},
-      {"ZH", site.ZH, c.DGRS, c.ZOHGRS, "grass"},
-  };
-  for (const Bound& b : bounds) {
-    const Real32 arg = (b.height - b.d) / b.z0;
-    if (!(arg > 1)) {
-      return Join({b.name, " = ", Number(b.height), " m is at or below ",
-                   Number(b.d + b.z0),
-                   " m, the displacement height plus roughness length of the ",
-                   b.surface,
-                   " surface: every day's value would be undefined"});
-    }
-  }
-  const Real32 profile = 67.8_f32 * site.ZM - 5.42_f32;
-  if (!(profile > 1)) {
-    return Join({"ZM = ", Number(site.ZM),
-                 " m gives 67.8 * ZM - 5.42 at or below 1: the 2 m wind "
-                 "speed would be undefined"});
-  }
-  return {};
+// every day undefined: the run stops before any daily line.
+RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s) {
+  std::string why = CheckProfileHeights(s.site, s.crop);
+  if (why.empty()) why = CheckWindHeight(s.site);
+  if (why.empty()) return {};
+  return DataStop(name, 0, std::move(why));
 }
 
 // A record whose month, day of the year or month count has no slot in the
-// tables. Returns an empty string, or why.
+// tables stops the run before anything of it is stored.
 std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
   if (day.M < 1 || day.M > 12) {
     return Join({"M = ", std::to_string(day.M),
@@ -120,20 +81,71 @@ std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
   return {};
 }
 
-}  // namespace
+// Everything a pass needs besides the program state.
+struct PassContext {
+  const RunOptions& options;
+  RunFiles& files;
+  OutputFile* console;                // the dialogue's console, or none
+  std::int64_t incomplete_line = 0;   // first line of a record cut by the end
+};
 
-void ComputeDay(ProgramState& s, OutputFile& negdata) {
-  const std::int32_t I = s.driver.I;
-  ComputeTemperatureTerms(s.site, s.day, I, s.w);
-  ComputeRadiationBalance(s.site, s.day, s.cal, s.w);
-  ComputeWindTerms(s.site, s.day, s.w);
-  ComputeAscePenmanMonteith(s.site, s.day, s.w, s.crop, s.pm, s.store, negdata);
-  ComputeAsceStandardized(s.day, I, s.w, s.st, s.store, negdata);
-  ComputeKimberlyPenman(s.day, s.w, s.kim, s.store, negdata);
-  ComputeHargreaves(s.day, I, s.cal, s.w, s.hg, s.store);
+// The year block of a year segment stands before its first read: the
+// segment's year is the one the previous read left in YEAR (the site
+// line's, or the record that opened the segment).
+void WriteYearBlockIfSegmentStarts(ProgramState& s, PassContext& c) {
+  DriverState& d = s.driver;
+  if (d.ITRG == 0 && d.I == 1) {
+    WriteYearBlock(s.day.YEAR, c.files.report);
+    d.JYR = s.day.YEAR;
+  }
 }
 
-namespace {
+enum class RecordRead { kRecord, kEndOfComparison, kStop };
+
+// Reads the next daily record. The end of the file ends the comparison; an
+// unreadable record stops the run with the console line.
+RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
+  ReadFailure failure;
+  switch (ReadDailyRecord(s.reader, c.files.input, s.day, &failure)) {
+    case ReadOutcome::kDone:
+      return RecordRead::kRecord;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        *stop = ReadFailed(c.options.input, c.files.input.error());
+        return RecordRead::kStop;
+      }
+      if (failure.incomplete && c.incomplete_line == 0) {
+        c.incomplete_line = failure.line;
+      }
+      return RecordRead::kEndOfComparison;
+    case ReadOutcome::kUnreadable:
+      break;
+  }
+  if (c.console != nullptr) {
+    FieldLine line;
+    line.Text("ERROR IN DATA.  I = ").I(s.driver.I, 3);
+    c.console->Write(line);
+    c.console->Flush();
+  }
+  const std::string_view field =
+      kDailyFieldNames[static_cast<std::size_t>(failure.field)];
+  *stop = DataStop(
+      c.options.input, failure.line,
+      failure.too_long
+          ? Join({"cannot read ", field, " of daily record ",
+                  std::to_string(s.driver.I), ": the line is longer than ",
+                  std::to_string(LineSource::kMaxLine), " bytes"})
+          : Join({"cannot read ", field, " of daily record ",
+                  std::to_string(s.driver.I), " from '", failure.text,
+                  "'"}));
+  return RecordRead::kStop;
+}
+
+// In the per-year pass a record of another year ends the segment; the file
+// steps back so that the next segment reads it again as its first record.
+bool OpensNextYear(const ProgramState& s) {
+  return s.driver.ITRG == 0 && s.day.YEAR != s.driver.JYR;
+}
 
 // The day's work once its record belongs to the current comparison: the
 // calendar, the slot, the stages and, in the all-years pass, the lines.
@@ -148,127 +160,109 @@ void ProcessRecord(ProgramState& s, RunFiles& files) {
   }
 }
 
+// The comparison of the records just read, written to the report; after
+// the all-years pass, back to the first record for the per-year pass.
+RunStatus EndComparison(ProgramState& s, PassContext& c) {
+  CompareMonths(s.store, s.stats);
+  WriteComparisonReport(s.stats, c.files.report);
+  if (s.driver.ITRG == -1) {
+    s.driver.ITRG = 0;
+    if (!c.files.input.Rewind()) {
+      return ReadFailed(c.options.input, errno);
+    }
+    RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input);
+    if (!status.ok()) return status;
+  }
+  ClearComparison(s.store, s.stats);
+  s.driver.I = 0;
+  return {};
+}
+
 // The all-years pass, then the per-year pass with its year segments, until
 // the end of the input or a stop.
-int RunPasses(ProgramState& s, RunFiles& files, const std::string& data1,
-              OutputFile& console_out, std::FILE* err) {
+RunStatus RunPasses(ProgramState& s, PassContext& c) {
   DriverState& d = s.driver;
-  ReadFailure failure;
   for (;;) {
     d.I = d.I + 1;
-    if (d.ITRG == 0 && d.I == 1) {
-      WriteYearBlock(s.day.YEAR, files.report);
+    WriteYearBlockIfSegmentStarts(s, c);
+    RunStatus stop;
+    RecordRead read = ReadRecord(s, c, &stop);
+    if (read == RecordRead::kStop) return stop;
+    if (read == RecordRead::kRecord && OpensNextYear(s)) {
+      if (!c.files.input.StepBack()) return ReadFailed(c.options.input, errno);
+      read = RecordRead::kEndOfComparison;
+    }
+    if (read == RecordRead::kRecord) {
       d.JYR = s.day.YEAR;
-    }
-    bool end_of_comparison = false;
-    switch (ReadDailyRecord(s.reader, files.input, s.day, &failure)) {
-      case ReadOutcome::kDone:
-        break;
-      case ReadOutcome::kEndOfFile:
-        end_of_comparison = true;
-        break;
-      case ReadOutcome::kUnreadable: {
-        FieldLine line;
-        line.Text("ERROR IN DATA.  I = ").I(d.I, 3);
-        console_out.Write(line);
-        console_out.Flush();
-        Diagnose(
-            err,
-            Join({Where(data1, failure.line), "cannot read ",
-                  kDailyFieldNames[static_cast<std::size_t>(failure.field)],
-                  " of daily record ", std::to_string(d.I), " from '",
-                  failure.text, "'"}));
-        return kExitDataStopped;
-      }
-    }
-    if (!end_of_comparison && d.ITRG == 0 && s.day.YEAR != d.JYR) {
-      // The record opens the next year segment: read it again there.
-      if (!files.input.StepBack()) {
-        Diagnose(err, Join({"cannot step back in '", data1, "'"}));
-        return kExitDataStopped;
-      }
-      end_of_comparison = true;
-    }
-
-    if (!end_of_comparison) {
-      d.JYR = s.day.YEAR;
-      const std::string no_slot = CheckSlot(s.day, s.store);
+      std::string no_slot = CheckSlot(s.day, s.store);
       if (!no_slot.empty()) {
-        Diagnose(err, Join({Where(data1, files.input.line_number()), no_slot,
-                            "; the run stops here"}));
-        return kExitDataStopped;
+        return DataStop(c.options.input, c.files.input.line_number(),
+                        Join({no_slot, "; the run stops here"}));
       }
-      ProcessRecord(s, files);
+      ProcessRecord(s, c.files);
       continue;
     }
-
-    if (d.I <= 1) return kExitNormal;
-    CompareMonths(s.store, s.stats);
-    WriteComparisonReport(s.stats, files.report);
-    if (d.ITRG == -1) {
-      d.ITRG = 0;
-      if (!files.input.Rewind()) {
-        Diagnose(err, Join({"cannot return to the start of '", data1, "'"}));
-        return kExitDataStopped;
-      }
-      const std::string error = ReadSiteHeader(s, files.input);
-      if (!error.empty()) {
-        Diagnose(err, Join({"'", data1, "': ", error}));
-        return kExitDataStopped;
-      }
-    }
-    ClearComparison(s.store, s.stats);
-    d.I = 0;
+    // A comparison that read nothing but the end of the file is the one
+    // after the last year segment: the input is done. Its year block,
+    // written before the read, repeats the last year.
+    if (d.I <= 1) return {};
+    RunStatus status = EndComparison(s, c);
+    if (!status.ok()) return status;
   }
+}
+
+// The header, then both passes.
+RunStatus RunComparisons(ProgramState& s, PassContext& c) {
+  s.driver.ITRG = -1;
+  s.driver.I = 0;
+  SetKimberlyConstants(s.kim);
+  SetCropConstants(s.crop);
+  RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input);
+  if (status.ok()) status = CheckSiteHeights(c.options.input, s);
+  if (!status.ok()) return status;
+  WriteSiteLine(s.site, s.day.YEAR, c.files.report);
+  status = RunPasses(s, c);
+  if (status.ok() && c.incomplete_line > 0) {
+    return DataStop(c.options.input, c.incomplete_line,
+                    "the file ends inside this daily record; it was not "
+                    "used");
+  }
+  return status;
 }
 
 }  // namespace
 
-int Run(LineSource& console, OutputFile& console_out, std::FILE* err) {
+void ComputeDay(ProgramState& s, OutputFile& negdata) {
+  const std::int32_t I = s.driver.I;
+  ComputeTemperatureTerms(s.site, s.day, I, s.w);
+  ComputeRadiationBalance(s.site, s.day, s.cal, s.w);
+  ComputeWindTerms(s.site, s.day, s.w);
+  ComputeAscePenmanMonteith(s.site, s.day, s.w, s.crop, s.pm, s.store, negdata);
+  ComputeAsceStandardized(s.day, I, s.w, s.st, s.store, negdata);
+  ComputeKimberlyPenman(s.day, s.w, s.kim, s.store, negdata);
+  ComputeHargreaves(s.day, I, s.cal, s.w, s.hg, s.store);
+}
+
+int RunStation(const RunOptions& options, OutputFile* console,
+               std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
-  ProgramState& s = *state;
-  DriverState& d = s.driver;
-
-  WritePrompt(console_out);
-  d.DATA1.fill(' ');
-  d.OUT1.fill(' ');
-  const Field names[] = {Field::Chars(d.DATA1.data(), 80),
-                         Field::Chars(d.OUT1.data(), 80)};
-  switch (s.reader.Read(console, names)) {
-    case ReadOutcome::kDone:
-      break;
-    case ReadOutcome::kEndOfFile:
-      Diagnose(err,
-               "the console input ended before both file names "
-               "(weather input, report) were given");
-      return kExitNotStarted;
-    case ReadOutcome::kUnreadable:
-      Diagnose(err, "the console input is not two file names");
-      return kExitNotStarted;
+  auto files = std::make_unique<RunFiles>();
+  RunStatus status = OpenRunFiles(options, *files);
+  if (!status.ok()) {
+    Diagnose(err, status);
+    return status.exit;
   }
-  const std::string data1 = Trimmed(d.DATA1);
-  const std::string out1 = Trimmed(d.OUT1);
-
-  RunFiles files;
-  std::string error;
-  if (!OpenRunFiles(data1, out1, files, &error)) {
-    Diagnose(err, error);
-    return kExitNotStarted;
+  PassContext context{options, *files, console};
+  status = RunComparisons(*state, context);
+  Diagnose(err, status);
+  if (status.exit == kExitFileFailed) return status.exit;
+  // A normal end and a stop on the data both keep what was written.
+  const RunStatus commit = CommitRunFiles(options, *files);
+  if (!commit.ok()) {
+    Diagnose(err, commit);
+    return commit.exit;
   }
-
-  d.ITRG = -1;
-  d.I = 0;
-  SetKimberlyConstants(s.kim);
-  SetCropConstants(s.crop);
-
-  error = ReadSiteHeader(s, files.input);
-  if (error.empty()) error = CheckHeights(s.site, s.crop);
-  if (!error.empty()) {
-    Diagnose(err, Join({"'", data1, "': ", error}));
-    return kExitDataStopped;
-  }
-  WriteSiteLine(s.site, s.day.YEAR, files.report);
-  return RunPasses(s, files, data1, console_out, err);
+  return status.exit;
 }
 
 }  // namespace etcross

@@ -16,6 +16,7 @@ void AssignChars(std::string_view value, const Field& f) {
   const std::size_t n = value.size() < w ? value.size() : w;
   std::memcpy(out, value.data(), n);
   std::memset(out + n, ' ', w - n);
+  if (f.written_length != nullptr) *f.written_length = value.size();
 }
 
 }  // namespace
@@ -114,8 +115,15 @@ bool ParseReal32(std::string_view text, Real32* value) {
 ReadOutcome FreeFormatReader::Read(LineSource& src,
                                    std::span<const Field> fields,
                                    ReadFailure* failure) {
+  if (failure != nullptr) {
+    failure->incomplete = false;
+    failure->too_long = false;
+  }
   std::string_view line;
   if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
+  const std::int64_t first_line = src.line_number();
+  bool cut = src.truncated();
+  bool started = false;  // something other than blanks was read
   std::size_t pos = 0;
   std::size_t k = 0;
   // What stood just before the current position: the start of the read, a
@@ -130,14 +138,33 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
     }
     return ReadOutcome::kUnreadable;
   };
+  // The rest of a cut line was never read: what stands there cannot be.
+  auto fail_long = [&](std::string_view text) {
+    if (failure != nullptr) failure->too_long = true;
+    return fail(text);
+  };
+  auto end_of_file = [&]() {
+    if (failure != nullptr && started) {
+      failure->incomplete = true;
+      failure->line = first_line;
+    }
+    return ReadOutcome::kEndOfFile;
+  };
+  auto next_line = [&]() {
+    if (!src.NextLine(&line)) return false;
+    cut = src.truncated();
+    pos = 0;
+    return true;
+  };
 
   while (k < fields.size()) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
     if (pos == line.size()) {
-      if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
-      pos = 0;
+      if (cut) return fail_long({});
+      if (!next_line()) return end_of_file();
       continue;
     }
+    started = true;
     const char c = line[pos];
     if (c == ',') {
       ++pos;
@@ -174,21 +201,21 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
       token_.clear();
       for (;;) {
         if (pos == line.size()) {
+          if (cut) return fail_long(token_);
           // The constant goes on at the next line.
-          if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
-          pos = 0;
+          if (!next_line()) return end_of_file();
           continue;
         }
         const char ch = line[pos++];
         if (ch == delim) {
           if (pos < line.size() && line[pos] == delim) {
-            token_.push_back(delim);
+            if (token_.size() < kMaxToken) token_.push_back(delim);
             ++pos;
             continue;
           }
           break;
         }
-        token_.push_back(ch);
+        if (token_.size() < kMaxToken) token_.push_back(ch);
       }
       value = token_;
       if (pos < line.size() && !EndsUndelimited(line[pos])) {
@@ -198,6 +225,7 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
       std::size_t e = pos;
       while (e < line.size() && !EndsUndelimited(line[e])) ++e;
       value = line.substr(pos, e - pos);
+      if (cut && e == line.size()) return fail_long(value);
       pos = e;
     }
 

@@ -25,11 +25,15 @@ struct Field {
   Kind kind;
   void* target;
   int width;  // character fields only
+  // Character fields: when given, receives the length of the value as
+  // written, before it is cut to width.
+  std::size_t* written_length = nullptr;
 
   static Field Int(std::int32_t& v) { return {Kind::kInt, &v, 0}; }
   static Field Real(Real32& v) { return {Kind::kReal, &v, 0}; }
-  static Field Chars(char* buf, int width) {
-    return {Kind::kChars, buf, width};
+  static Field Chars(char* buf, int width,
+                     std::size_t* written_length = nullptr) {
+    return {Kind::kChars, buf, width, written_length};
   }
 };
 
@@ -38,6 +42,10 @@ struct ReadFailure {
   std::int64_t line = 0;  // 1-based line of the source
   int field = 0;          // 0-based index of the field
   std::string text;       // the value as written (cut to 40 characters)
+  bool too_long = false;  // the value lies past a line's first kMaxLine bytes
+  // With kEndOfFile: the file ended inside the read, after some of its
+  // values; line is then the read's first line.
+  bool incomplete = false;
 };
 
 class FreeFormatReader {
@@ -48,7 +56,10 @@ class FreeFormatReader {
                    ReadFailure* failure = nullptr);
 
  private:
-  std::string token_;  // decoded value of a quoted character constant
+  // Decoded value of a quoted character constant; only its first
+  // kMaxToken characters are kept (character fields are narrower).
+  static constexpr std::size_t kMaxToken = 256;
+  std::string token_;
 };
 
 // Conversions of one written value; false when it cannot be converted.

@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace etcross {
 namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kBufferSize = LineSource::kMaxLine;
 }
 
 LineSource::LineSource() : buf_(new char[kBufferSize]) {}
@@ -24,6 +25,8 @@ void LineSource::Attach(int fd, bool owned) {
   pos_ = end_ = 0;
   buf_offset_ = 0;
   eof_ = false;
+  truncated_ = false;
+  error_ = 0;
   last_start_ = last_number_ = 0;
   next_number_ = 1;
 }
@@ -33,53 +36,92 @@ void LineSource::AttachText(std::string_view text) {
   text_ = text;
 }
 
-bool LineSource::Fill() {
-  buf_offset_ += static_cast<std::int64_t>(end_);
-  pos_ = end_ = 0;
-  if (eof_) return false;
+bool LineSource::ReadMore() {
+  if (pos_ > 0) {
+    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    buf_offset_ += static_cast<std::int64_t>(pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (eof_ || end_ == kBufferSize) return false;
+  char* into = buf_.get() + end_;
+  std::size_t room = kBufferSize - end_;
+  if (fail_after_ >= 0) {
+    if (fail_after_ == 0) {
+      error_ = fail_errno_;
+      eof_ = true;
+      return false;
+    }
+    room = std::min<std::size_t>(room, static_cast<std::size_t>(fail_after_));
+  }
+  std::size_t got = 0;
   if (fd_ < 0) {
-    const auto off = static_cast<std::size_t>(buf_offset_);
-    const std::size_t n =
-        off < text_.size() ? std::min(kBufferSize, text_.size() - off) : 0;
-    std::memcpy(buf_.get(), text_.data() + off, n);
-    end_ = n;
+    const auto off =
+        static_cast<std::size_t>(buf_offset_) + static_cast<std::size_t>(end_);
+    got = off < text_.size() ? std::min(room, text_.size() - off) : 0;
+    if (got > 0) std::memcpy(into, text_.data() + off, got);
   } else {
     ssize_t n;
     do {
-      n = ::read(fd_, buf_.get(), kBufferSize);
+      n = ::read(fd_, into, room);
     } while (n < 0 && errno == EINTR);
-    end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (n < 0) error_ = errno;
+    got = n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-  if (end_ == 0) eof_ = true;
-  return end_ > 0;
+  if (fail_after_ > 0) fail_after_ -= static_cast<std::int64_t>(got);
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
 }
 
 bool LineSource::NextLine(std::string_view* line) {
-  if (pos_ == end_ && !Fill()) return false;
+  truncated_ = false;
+  if (pos_ == end_ && !ReadMore()) return false;
   const std::int64_t start = buf_offset_ + static_cast<std::int64_t>(pos_);
-  const char* begin = buf_.get() + pos_;
-  auto* nl = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+  std::size_t searched = pos_;  // bytes before this hold no line feed
   std::string_view text;
-  if (nl != nullptr) {
-    text = std::string_view(begin, static_cast<std::size_t>(nl - begin));
-    pos_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
-  } else {
-    // The line runs past the buffer: gather it.
-    long_line_.assign(begin, end_ - pos_);
-    pos_ = end_;
-    while (Fill()) {
-      auto* q = static_cast<const char*>(std::memchr(buf_.get(), '\n', end_));
-      if (q != nullptr) {
-        long_line_.append(buf_.get(), static_cast<std::size_t>(q - buf_.get()));
-        pos_ = static_cast<std::size_t>(q - buf_.get()) + 1;
+  for (;;) {
+    auto* nl = static_cast<const char*>(
+        std::memchr(buf_.get() + searched, '\n', end_ - searched));
+    if (nl != nullptr) {
+      text = std::string_view(buf_.get() + pos_,
+                              static_cast<std::size_t>(nl - buf_.get()) - pos_);
+      pos_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
+      break;
+    }
+    searched = end_ - pos_;  // offsets after ReadMore moves the line
+    if (!ReadMore()) {
+      if (end_ - pos_ < kBufferSize || eof_) {
+        if (error_ != 0) return false;
+        // The last line, without a line feed.
+        text = std::string_view(buf_.get() + pos_, end_ - pos_);
+        pos_ = end_;
         break;
       }
-      long_line_.append(buf_.get(), end_);
+      // A full buffer without a line feed: keep its first kMaxLine bytes
+      // and skip the rest of the line.
+      if (!long_line_) long_line_.reset(new char[kMaxLine]);
+      std::memcpy(long_line_.get(), buf_.get(), kMaxLine);
+      truncated_ = true;
+      text = std::string_view(long_line_.get(), kMaxLine);
       pos_ = end_;
+      for (;;) {
+        if (!ReadMore()) break;
+        auto* q = static_cast<const char*>(std::memchr(buf_.get(), '\n', end_));
+        if (q != nullptr) {
+          pos_ = static_cast<std::size_t>(q - buf_.get()) + 1;
+          break;
+        }
+        pos_ = end_;
+      }
+      if (error_ != 0) return false;
+      break;
     }
-    text = long_line_;
   }
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!truncated_ && !text.empty() && text.back() == '\r') text.remove_suffix(1);
   *line = text;
   last_start_ = start;
   last_number_ = next_number_++;
@@ -98,6 +140,7 @@ bool LineSource::SeekTo(std::int64_t offset) {
   buf_offset_ = offset;
   pos_ = end_ = 0;
   eof_ = false;
+  error_ = 0;
   return true;
 }
 

@@ -1,7 +1,36 @@
+#include "common/diagnostic.h"
+#include "common/join.h"
 #include "methods/methods.h"
 #include "reports/negative_log.h"
 
 namespace etcross {
+
+std::string CheckProfileHeights(const SiteHeader& site,
+                                const CropConstants& c) {
+  struct Bound {
+    const char* name;
+    Real32 height, d, z0;
+    const char* surface;
+  };
+  const Bound bounds[] = {
+      {"ZM", site.ZM, c.DALF, c.ZOMALF, "alfalfa"},
+      {"ZH", site.ZH, c.DALF, c.ZOHALF, "alfalfa"},
+      {"ZM", site.ZM, c.DGRS, c.ZOMGRS, "grass"},
+      {"ZH", site.ZH, c.DGRS, c.ZOHGRS, "grass"},
+  };
+  for (const Bound& b : bounds) {
+    // The argument of the profile's logarithm, rounded as it is stored.
+    const Real32 arg = (b.height - b.d) / b.z0;
+    if (!(arg > 1)) {
+      return Join({b.name, " = ", ShortNumber(b.height), " m is at or below ",
+                   ShortNumber(b.d + b.z0),
+                   " m, the displacement height plus roughness length of the ",
+                   b.surface,
+                   " surface: every day's value would be undefined"});
+    }
+  }
+  return {};
+}
 
 void SetCropConstants(CropConstants& c) {
   c.HCALF = 0.5_f32;

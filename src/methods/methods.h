@@ -2,6 +2,8 @@
 // (KNT, M) of the monthly sample store.
 #pragma once
 
+#include <string>
+
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
 #include "input/weather_input.h"
@@ -60,6 +62,13 @@ struct HargreavesTerms {
 };
 
 void SetCropConstants(CropConstants& crop);
+
+// Why a wind or humidity height of the site lies at or below the
+// displacement height plus roughness length of a reference crop, where the
+// logarithmic profiles have no positive value and every day would be
+// undefined; an empty string when none does.
+std::string CheckProfileHeights(const SiteHeader& site,
+                                const CropConstants& crop);
 void SetKimberlyConstants(KimberlyTerms& kim);
 
 // ETRASCE and ETOASCE, each checked for a negative value.

@@ -40,10 +40,8 @@ void WriteDailyLine(const DayView& v, OutputFile& out) {
       .I(v.day.DAY, 2)
       .X(2)
       .I(v.day.DOY, 3);
-  for (const MethodTable* t :
-       {&v.store.ETrs, &v.store.ETRASCE, &v.store.ETRKIM, &v.store.ETos,
-        &v.store.ETOASCE, &v.store.ETOHGRV, &v.store.ETOSLV}) {
-    line.X(3).F((*t)(K, M), 6, 3);
+  for (const MethodInfo& method : kMethods) {
+    line.X(3).F((v.store.*method.values)(K, M), 6, 3);
   }
   out.Write(line);
 }

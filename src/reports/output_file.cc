@@ -1,15 +1,72 @@
 #include "reports/output_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace etcross {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a name finally designates: its symbolic links followed, even to
+// a target not yet there, as a shell redirection would. Returns false with
+// errno set on a loop of links.
+bool FollowLinks(const std::string& name, std::string* path) {
+  std::string p = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *path = p;
+      return true;
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
+    if (n < 0) return false;
+    const std::string t(target, static_cast<std::size_t>(n));
+    p = t.front() == '/' || p.find('/') == std::string::npos
+            ? t
+            : FolderOf(p) + "/" + t;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (!temp_path_.empty()) {
+    Discard();
+  } else {
+    Close();
+  }
+}
 
 bool OutputFile::Open(const std::string& name) {
-  Close();
+  Discard();
   // O_NONBLOCK: a FIFO without a reader fails at once instead of holding
   // the run; once open, writes block as usual.
   const int fd =
@@ -19,6 +76,40 @@ bool OutputFile::Open(const std::string& name) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Attach(fd);
   owned_ = true;
+  name_ = name;
+  return true;
+}
+
+bool OutputFile::OpenReplacing(const std::string& name) {
+  Discard();
+  std::string path;
+  if (!FollowLinks(name, &path)) return false;
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return Open(path) && (name_ = name, true);
+    if (::access(path.c_str(), W_OK) != 0) return false;
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return false;
+  } else {
+    mode = CreationMode();
+  }
+  std::string temp = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fchmod(fd, mode) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = saved;
+    return false;
+  }
+  Attach(fd);
+  owned_ = true;
+  name_ = name;
+  final_path_ = path;
+  temp_path_ = temp;
   return true;
 }
 
@@ -26,7 +117,14 @@ void OutputFile::Attach(int fd) {
   Close();
   fd_ = fd;
   owned_ = false;
+  memory_ = nullptr;
+  error_ = 0;
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
+}
+
+void OutputFile::AttachMemory(std::string* text) {
+  Attach(-1);
+  memory_ = text;
 }
 
 void OutputFile::Append(const char* data, std::size_t n) {
@@ -41,7 +139,7 @@ void OutputFile::Append(const char* data, std::size_t n) {
 }
 
 void OutputFile::WriteLine(std::string_view text) {
-  if (fd_ < 0) return;
+  if (!is_open()) return;
   if (used_ + text.size() + 1 <= kBufferSize) {
     if (!text.empty())
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
@@ -55,23 +153,69 @@ void OutputFile::WriteLine(std::string_view text) {
 
 void OutputFile::Flush() {
   const char* p = buffer_.get();
-  std::size_t left = fd_ >= 0 ? used_ : 0;
+  std::size_t left = used_;
+  used_ = 0;
+  if (memory_ != nullptr) {
+    memory_->append(p, left);
+    return;
+  }
+  if (fd_ < 0 || error_ != 0) return;
   while (left > 0) {
-    const ssize_t n = ::write(fd_, p, left);
+    std::size_t take = left;
+    if (fail_after_ >= 0) {
+      if (fail_after_ == 0) {
+        error_ = fail_errno_;
+        return;
+      }
+      take = std::min<std::size_t>(take,
+                                   static_cast<std::size_t>(fail_after_));
+    }
+    const ssize_t n = ::write(fd_, p, take);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a write failure is not detected further
+    if (n <= 0) {
+      // write(2) returns 0 only for a zero count; treat it as no space.
+      error_ = n < 0 ? errno : ENOSPC;
+      return;
+    }
+    if (fail_after_ > 0) fail_after_ -= n;
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  used_ = 0;
 }
 
 void OutputFile::Close() {
-  if (fd_ < 0) return;
+  if (fd_ < 0 && memory_ == nullptr) return;
   Flush();
-  if (owned_) ::close(fd_);
+  if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
   owned_ = false;
+  memory_ = nullptr;
+}
+
+bool OutputFile::Finish() {
+  Close();
+  return error_ == 0;
+}
+
+bool OutputFile::Commit() {
+  if (!Finish()) return false;
+  if (temp_path_.empty()) return true;
+  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+    error_ = errno;
+    return false;
+  }
+  temp_path_.clear();
+  return true;
+}
+
+void OutputFile::Discard() {
+  used_ = 0;  // nothing more reaches the file
+  Close();
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+  }
+  final_path_.clear();
 }
 
 }  // namespace etcross

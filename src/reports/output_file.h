@@ -1,6 +1,12 @@
 // A sequential text file written line by line through a large buffer.
+//
+// An output of a run is written to a temporary file beside its final name
+// and renamed over that name by Commit(), so a run that fails leaves the
+// earlier file as it was. Every write is checked: the first failure is kept
+// (error()) and later writes are dropped.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,25 +20,63 @@ class OutputFile {
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { Close(); }
+  // An uncommitted temporary file is removed; a direct file is flushed.
+  ~OutputFile();
 
-  // Creates or truncates the file. Returns false with errno set on failure.
+  // Creates or truncates the file itself. Returns false with errno set.
   bool Open(const std::string& name);
+  // Prepares to replace `name`: a regular file (or a name not yet there,
+  // or a link to either) gets a temporary file ".NAME.XXXXXX" in the
+  // folder of the file it names, renamed over it by Commit(), with the
+  // permission bits of the file it replaces. Any other existing file (a
+  // device, a FIFO) is opened and written directly. Returns false with
+  // errno set; EACCES also when an existing file is not writable.
+  bool OpenReplacing(const std::string& name);
   // Writes to an already open descriptor (the console); does not own it.
   void Attach(int fd);
+  // Appends everything written to *text (tests).
+  void AttachMemory(std::string* text);
+
   void Write(const FieldLine& line) { WriteLine(line.view()); }
   void WriteLine(std::string_view text);
   void Flush();
-  void Close();
+  // Flushes and closes; a temporary file is then ready to be renamed.
+  // Returns false (error() set) when anything written was lost.
+  bool Finish();
+  // Renames a finished temporary file over its final name. Returns false
+  // with error() set on failure.
+  bool Commit();
+  // Removes the temporary file, if any, and forgets the output.
+  void Discard();
+
+  bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
+  // errno of the first failed write, close or rename; 0 when none.
+  int error() const { return error_; }
+  // The name given to OpenReplacing or Open.
+  const std::string& name() const { return name_; }
+
+  // Test seam: writes fail with err once `bytes` more bytes were written.
+  void FailWritesAfter(std::int64_t bytes, int err) {
+    fail_after_ = bytes;
+    fail_errno_ = err;
+  }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   void Append(const char* data, std::size_t n);
+  void Close();
 
   int fd_ = -1;
   bool owned_ = false;
+  std::string* memory_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  int error_ = 0;
+  std::string name_;
+  std::string final_path_;  // the file a temporary replaces
+  std::string temp_path_;   // empty when written directly
+  std::int64_t fail_after_ = -1;
+  int fail_errno_ = 0;
 };
 
 }  // namespace etcross

@@ -12,12 +12,6 @@ constexpr std::array<std::string_view, 12> AMN = {"JAN", "FEB", "MAR", "APR",
                                                   "MAY", "JUN", "JUL", "AUG",
                                                   "SEP", "OCT", "NOV", "DEC"};
 
-// Pair captions 1 to 7, and the blank eighth used on the count row.
-constexpr std::array<std::string_view, 8> METHOD2 = {
-    "ETrs ASCE PM        ", "ETrs to KIM82       ", "ETrs to HARGRV      ",
-    "ETos to ETrs        ", "ASCE PM to ASCE PM  ", "ETos to ASCE PM     ",
-    "ETos to HARGRV      ", "                    "};
-
 constexpr std::array<std::string_view, 4> XITEM = {
     "NUMBER OF VALUES    ", "MONTHLY RATIO       ", "REGRESSION COEF.    ",
     "STANDARD ERR OF EST."};
@@ -55,7 +49,7 @@ void WriteMonthHeading(OutputFile& out) {
 
 void WriteCountRow(const PairStatistics& stats, OutputFile& out) {
   FieldLine line;
-  line.X(1).A(XITEM[0], 20).X(2).A(METHOD2[7], 20).X(2);
+  line.X(1).A(XITEM[0], 20).X(2).X(20).X(2);
   for (std::int32_t IM = 1; IM <= 12; ++IM) line.X(4).I(stats.AAN(IM), 3);
   out.Write(line);
 }
@@ -70,7 +64,9 @@ void WriteStatisticRow(const PairStatistics& stats, int statistic,
   line.X(1)
       .A(XITEM[static_cast<std::size_t>(statistic - 1)], 20)
       .X(2)
-      .A(METHOD2[static_cast<std::size_t>(k - 1)], 20)
+      .Text(kMethodPairs[static_cast<std::size_t>(k - 1)].caption)
+      .X(20 - static_cast<int>(
+                  kMethodPairs[static_cast<std::size_t>(k - 1)].caption.size()))
       .X(2);
   for (std::int32_t IM = 1; IM <= 12; ++IM) line.X(1).F(table(IM, k), 6, 3);
   out.Write(line);

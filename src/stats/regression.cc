@@ -4,15 +4,6 @@
 
 namespace etcross {
 
-const std::array<MethodPair, kPairs> kMethodPairs = {{
-    {&SampleStore::ETrs, &SampleStore::ETRASCE},
-    {&SampleStore::ETrs, &SampleStore::ETRKIM},
-    {&SampleStore::ETrs, &SampleStore::ETOHGRV},
-    {&SampleStore::ETrs, &SampleStore::ETos},
-    {&SampleStore::ETRASCE, &SampleStore::ETOASCE},
-    {&SampleStore::ETos, &SampleStore::ETOASCE},
-    {&SampleStore::ETos, &SampleStore::ETOHGRV},
-}};
 
 Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
               const MethodTable& X, std::int32_t AN, PairStatistics& stats) {
@@ -53,7 +44,7 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
     const std::int32_t ID = store.IDY(IM);
     for (std::int32_t k = 1; k <= kPairs; ++k) {
       const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
-      STZERO(k, IM, store.*p.Y, store.*p.X, ID, stats);
+      STZERO(k, IM, p.y(store), p.x(store), ID, stats);
     }
   }
 }

@@ -20,12 +20,31 @@ struct PairStatistics {
   Table<std::int32_t, 1, 12> AAN;         // values used per month
 };
 
-// A method pair: Y is predicted from X as Y = B * X.
+// A method pair: Y is predicted from X as Y = B * X. Y and X index
+// kMethods; the caption is the report's name of the pair.
 struct MethodPair {
-  MethodTable SampleStore::*Y;
-  MethodTable SampleStore::*X;
+  std::size_t Y;
+  std::size_t X;
+  std::string_view caption;
+
+  const MethodTable& y(const SampleStore& s) const {
+    return s.*kMethods[Y].values;
+  }
+  const MethodTable& x(const SampleStore& s) const {
+    return s.*kMethods[X].values;
+  }
 };
-extern const std::array<MethodPair, kPairs> kMethodPairs;
+
+// The seven pairs, in the report's order.
+inline constexpr std::array<MethodPair, kPairs> kMethodPairs = {{
+    {0, 1, "ETrs ASCE PM"},        // ETrs on ETRASCE
+    {0, 2, "ETrs to KIM82"},       // ETrs on ETrKIM
+    {0, 5, "ETrs to HARGRV"},      // ETrs on EToHRGV
+    {0, 3, "ETos to ETrs"},        // ETrs on ETos
+    {1, 4, "ASCE PM to ASCE PM"},  // ETRASCE on EToASCE
+    {3, 4, "ETos to ASCE PM"},     // ETos on EToASCE
+    {3, 5, "ETos to HARGRV"},      // ETos on EToHRGV
+}};
 
 // Fits pair IWRIT for month IM from slots 1..AN (AN >= 2) and records B, R,
 // SEE and AN in stats. Returns B. A month whose X values are all zero has

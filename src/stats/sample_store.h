@@ -2,7 +2,9 @@
 // current comparison, filed by calendar month.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "common/real32.h"
 
@@ -25,6 +27,26 @@ struct SampleStore {
   Table<std::int32_t, 1, 12> IDY;  // slots in use per month
   std::int32_t KNT = 0;            // the current day's slot
 };
+
+// One reference ET method: its name in every file that lists it, and its
+// values in the store.
+struct MethodInfo {
+  std::string_view name;
+  MethodTable SampleStore::*values;
+};
+
+inline constexpr std::int32_t kMethodCount = 7;
+
+// The seven methods, in the order of the daily file's columns.
+inline constexpr std::array<MethodInfo, kMethodCount> kMethods = {{
+    {"ETrs", &SampleStore::ETrs},
+    {"ETRASCE", &SampleStore::ETRASCE},
+    {"ETrKIM", &SampleStore::ETRKIM},
+    {"ETos", &SampleStore::ETos},
+    {"EToASCE", &SampleStore::ETOASCE},
+    {"EToHRGV", &SampleStore::ETOHGRV},
+    {"EToSLV", &SampleStore::ETOSLV},
+}};
 
 // Counts the day into month M and sets KNT. M must be 1..12 and the month
 // must have a free slot.

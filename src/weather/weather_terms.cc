@@ -1,6 +1,17 @@
 #include "weather/weather_terms.h"
 
+#include "common/diagnostic.h"
+#include "common/join.h"
+
 namespace etcross {
+
+std::string CheckWindHeight(const SiteHeader& site) {
+  const Real32 profile = 67.8_f32 * site.ZM - 5.42_f32;
+  if (profile > 1) return {};
+  return Join({"ZM = ", ShortNumber(site.ZM),
+               " m gives 67.8 * ZM - 5.42 at or below 1: the 2 m wind "
+               "speed would be undefined"});
+}
 
 void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
                              std::int32_t I, WeatherTerms& w) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
@@ -45,6 +46,10 @@ struct WeatherTerms {
 // and psychrometric constant of day I.
 void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
                              std::int32_t I, WeatherTerms& w);
+
+// Why the wind height leaves the 2 m adjustment undefined (67.8 * ZM - 5.42
+// at or below 1), or an empty string when it does not.
+std::string CheckWindHeight(const SiteHeader& site);
 
 // Replaces day.WD by the 2 m speed, then sets WDKM, UZ and VPD.
 void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,

@@ -53,7 +53,7 @@ long AllocationsOfARun(const std::string& input) {
   OutputFile console_out;
   std::FILE* err = std::tmpfile();
   const long before = allocations.load();
-  const int status = Run(console, console_out, err);
+  const int status = RunDialogue(console, console_out, err);
   const long used = allocations.load() - before;
   std::fclose(err);
   EXPECT_EQ(status, kExitNormal);

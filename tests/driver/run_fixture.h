@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "driver/program.h"
 #include "driver/run.h"
 
 namespace etcross::testing {
@@ -55,7 +56,7 @@ class ScratchFolder {
     {
       OutputFile console_out;
       console_out.Open(out_name);
-      status = etcross::Run(console, console_out, err);
+      status = etcross::RunDialogue(console, console_out, err);
     }
     RunResult r{status, Read(".console"), {}};
     std::filesystem::remove(out_name);

@@ -47,11 +47,24 @@ TEST(RunTest, NamesWithBlanksAndLongNames) {
   const auto r = dir.Run("'my station.dat' 'my report.txt'\n");
   EXPECT_EQ(r.status, kExitNormal) << r.errors;
   EXPECT_TRUE(dir.Exists("my report.txt"));
-  // A name keeps its first 80 characters.
+  // A name longer than the dialogue's 80 characters is refused, never cut:
+  // nothing is created under either name.
   ScratchFolder dir2;
   dir2.Write("in.dat", std::string(kHeader) + kDay);
-  const std::string long_name(90, 'r');
-  EXPECT_EQ(dir2.Run("in.dat " + long_name + "\n").status, kExitNormal);
+  for (const std::size_t n : {81, 90, 300}) {
+    SCOPED_TRACE(n);
+    const std::string long_name(n, 'r');
+    const auto r2 = dir2.Run("in.dat " + long_name + "\n");
+    EXPECT_EQ(r2.status, kExitNotStarted);
+    EXPECT_NE(r2.errors.find("longer than the dialogue's 80 characters"),
+              std::string::npos)
+        << r2.errors;
+    EXPECT_FALSE(dir2.Exists(std::string(80, 'r')));
+    EXPECT_FALSE(dir2.Exists("DAILY"));
+  }
+  // Exactly 80 fits.
+  EXPECT_EQ(dir2.Run("in.dat " + std::string(80, 'r') + "\n").status,
+            kExitNormal);
   EXPECT_TRUE(dir2.Exists(std::string(80, 'r')));
 }
 
@@ -94,12 +107,18 @@ TEST(RunTest, HeaderProblemsStopBeforeAnyDailyLine) {
   }
 }
 
-TEST(RunTest, MissingInputIsCreatedEmptyAndTheRunStops) {
+TEST(RunTest, MissingInputRefusesToStartAndChangesNothing) {
   ScratchFolder dir;
+  dir.Write("rep.txt", "earlier report\n");
+  dir.Write("DAILY", "earlier daily\n");
   const auto r = dir.Run("nothing.dat rep.txt\n");
-  EXPECT_EQ(r.status, kExitDataStopped);
-  EXPECT_TRUE(dir.Exists("nothing.dat"));
-  EXPECT_EQ(dir.Read("nothing.dat"), "");
+  EXPECT_EQ(r.status, kExitNotStarted);
+  EXPECT_EQ(r.errors,
+            "etcross: cannot open 'nothing.dat': No such file or directory\n");
+  EXPECT_FALSE(dir.Exists("nothing.dat"));
+  EXPECT_EQ(dir.Read("rep.txt"), "earlier report\n");
+  EXPECT_EQ(dir.Read("DAILY"), "earlier daily\n");
+  EXPECT_FALSE(dir.Exists("ELEMENTS"));
 }
 
 TEST(RunTest, RecordsWithoutASlotStopWithTheirLine) {
@@ -109,13 +128,13 @@ TEST(RunTest, RecordsWithoutASlotStopWithTheirLine) {
     const char* message;
   } cases[] = {
       {"month 13", "2001 13 1 1 5 1 0.5 10 2 0 0 0\n",
-       "line 5: M = 13 is outside 1 to 12"},
+       "in.dat:5: M = 13 is outside 1 to 12"},
       {"month 0", "2001 0 1 1 5 1 0.5 10 2 0 0 0\n",
-       "line 5: M = 0 is outside 1 to 12"},
+       "in.dat:5: M = 0 is outside 1 to 12"},
       {"day of year 367", "2001 12 31 367 5 1 0.5 10 2 0 0 0\n",
-       "line 5: DOY = 367 is outside 1 to 366"},
+       "in.dat:5: DOY = 367 is outside 1 to 366"},
       {"day of year 0", "2001 1 1 0 5 1 0.5 10 2 0 0 0\n",
-       "line 5: DOY = 0 is outside 1 to 366"},
+       "in.dat:5: DOY = 0 is outside 1 to 366"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +163,7 @@ TEST(RunTest, TwentyFiveYearsOfAMonthFitTheTwentySixthDoesNot) {
   dir.Write("in.dat", input + "2001 1 1 1 5 1 0.5 10 2 0 0 0\n");
   const auto r = dir.Run("in.dat rep.txt\n");
   EXPECT_EQ(r.status, kExitDataStopped);
-  EXPECT_NE(r.errors.find("line 778: a record of month 1 beyond the 775"),
+  EXPECT_NE(r.errors.find("in.dat:778: a record of month 1 beyond the 775"),
             std::string::npos)
       << r.errors;
   EXPECT_EQ(CountLines(dir.Read("ETrsETos")), 775);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/program.h"
 #include "driver/run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   etcross::OutputFile console_out;
   console_out.Open("console.out");
   std::FILE* err = std::fopen("/dev/null", "w");
-  const int status = etcross::Run(console, console_out, err);
+  const int status = etcross::RunDialogue(console, console_out, err);
   std::fclose(err);
   if (status < 0 || status > 2) std::abort();
   return 0;

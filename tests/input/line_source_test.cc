@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,27 @@ TEST(LineSourceTest, StepBackAndRewind) {
   EXPECT_EQ(Drain(src), (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST(LineSourceTest, LinesLongerThanTheBuffer) {
+TEST(LineSourceTest, LinesUpToTheLimitWholeLongerOnesCut) {
+  const std::size_t limit = LineSource::kMaxLine;
+  // Lines that straddle the buffer's end are returned whole.
+  const std::string fits(limit - 1, 'f');
   const std::string big(300000, 'x');
-  const std::string text = "head\n" + big + "\r\nnext\n";
+  const std::string text = "head\n" + fits + "\n" + big + "\r\nnext\n";
   LineSource src;
   src.AttachText(text);
   std::string_view line;
   ASSERT_TRUE(src.NextLine(&line));
   ASSERT_TRUE(src.NextLine(&line));
-  EXPECT_EQ(line.size(), big.size());
+  EXPECT_EQ(std::string(line), fits);
+  EXPECT_FALSE(src.truncated());
+  // A line over the limit keeps its first kMaxLine bytes; the rest is
+  // skipped, and the next line follows.
   ASSERT_TRUE(src.NextLine(&line));
+  EXPECT_TRUE(src.truncated());
+  EXPECT_EQ(std::string(line), big.substr(0, limit));
+  EXPECT_EQ(src.line_number(), 3);
+  ASSERT_TRUE(src.NextLine(&line));
+  EXPECT_FALSE(src.truncated());
   EXPECT_EQ(line, "next");
   // Back over the long line's successor, then over the long line itself.
   ASSERT_TRUE(src.StepBack());
@@ -54,10 +66,26 @@ TEST(LineSourceTest, LinesLongerThanTheBuffer) {
   ASSERT_TRUE(src.Rewind());
   ASSERT_TRUE(src.NextLine(&line));
   ASSERT_TRUE(src.NextLine(&line));
-  EXPECT_EQ(std::string(line), big);
+  ASSERT_TRUE(src.NextLine(&line));
+  EXPECT_TRUE(src.truncated());
   ASSERT_TRUE(src.StepBack());
   ASSERT_TRUE(src.NextLine(&line));
-  EXPECT_EQ(std::string(line), big);
+  EXPECT_EQ(std::string(line), big.substr(0, limit));
+  ASSERT_TRUE(src.NextLine(&line));
+  EXPECT_EQ(line, "next");
+  EXPECT_FALSE(src.NextLine(&line));
+}
+
+TEST(LineSourceTest, AFailedReadEndsTheLinesAndIsKept) {
+  LineSource src;
+  src.AttachText("one\ntwo\nthree\n");
+  src.FailReadsAfter(5, EIO);  // "one\nt"
+  std::string_view line;
+  ASSERT_TRUE(src.NextLine(&line));
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(src.error(), 0);
+  EXPECT_FALSE(src.NextLine(&line));
+  EXPECT_EQ(src.error(), EIO);
 }
 
 }  // namespace
