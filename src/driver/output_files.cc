@@ -136,6 +136,9 @@ std::string OutputPath(const OutputEntry& entry, const RunOptions& options) {
 RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
   RunStatus status = OpenInput(options.input, files.input);
   if (!status.ok()) return status;
+  if (options.fail_read_after >= 0) {
+    files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);
+  }
 
   if (options.create_output_dir) {
     std::error_code ec;
@@ -180,6 +183,10 @@ RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
       const int saved = errno;
       for (std::size_t j = 0; j < k; ++j) kOutputTable[j].file(files).Discard();
       return CannotOpen(paths[k], std::strerror(saved));
+    }
+    if (paths[k] == options.fail_write_path) {
+      kOutputTable[k].file(files).FailWritesAfter(options.fail_write_after,
+                                                  options.fault_errno);
     }
   }
   return {};

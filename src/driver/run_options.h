@@ -1,6 +1,7 @@
 // What one run of a station is asked to do, however the names were given.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace etcross {
@@ -14,6 +15,13 @@ struct RunOptions {
   bool html = false;              // also write the HTML report
   bool check = false;             // also write the list of data findings
   bool dialogue = false;          // names came from the console dialogue
+
+  // Test seam: make the input's reads, or the writes of the output whose
+  // path is fail_write_path, fail with fault_errno after so many bytes.
+  std::int64_t fail_read_after = -1;
+  std::string fail_write_path;
+  std::int64_t fail_write_after = -1;
+  int fault_errno = 0;
 };
 
 }  // namespace etcross

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,19 +50,64 @@ class ScratchFolder {
     return std::filesystem::exists(path_ / name);
   }
 
+  // The dialogue, answered with console_text.
   RunResult Run(const std::string& console_text) const {
-    LineSource console;
-    console.AttachText(console_text);
-    const std::string out_name = (path_ / ".console").string();
+    return Capture([&](OutputFile& out, std::FILE* err) {
+      LineSource console;
+      console.AttachText(console_text);
+      return etcross::RunDialogue(console, out, err);
+    });
+  }
+
+  // The command line with these arguments; standard input is empty.
+  RunResult RunArgs(const std::vector<std::string>& args) const {
+    return Capture([&](OutputFile& out, std::FILE* err) {
+      std::vector<const char*> argv;
+      for (const std::string& a : args) argv.push_back(a.c_str());
+      LineSource console;
+      console.AttachText("");
+      return etcross::RunProgram(argv, console, out, err);
+    });
+  }
+
+  // One station run with options set directly.
+  RunResult RunOptionsDirect(const RunOptions& options) const {
+    return Capture([&](OutputFile&, std::FILE* err) {
+      return etcross::RunStation(options, nullptr, err);
+    });
+  }
+
+  // Names in the folder, dot files included.
+  std::vector<std::string> List() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Names that start with a dot: temporary files left behind.
+  std::vector<std::string> Leftovers(const std::string& sub = ".") const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_ / sub)) {
+      const std::string n = e.path().filename().string();
+      if (!n.empty() && n[0] == '.') names.push_back(n);
+    }
+    return names;
+  }
+
+ private:
+  template <typename F>
+  RunResult Capture(F run) const {
+    std::string console_text;
     std::FILE* err = std::tmpfile();
     int status;
     {
       OutputFile console_out;
-      console_out.Open(out_name);
-      status = etcross::RunDialogue(console, console_out, err);
+      console_out.AttachMemory(&console_text);
+      status = run(console_out, err);
     }
-    RunResult r{status, Read(".console"), {}};
-    std::filesystem::remove(out_name);
+    RunResult r{status, console_text, {}};
     std::rewind(err);
     char buf[4096];
     std::size_t n;
@@ -69,7 +117,6 @@ class ScratchFolder {
     return r;
   }
 
- private:
   std::filesystem::path path_;
   std::filesystem::path old_;
 };
