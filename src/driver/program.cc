@@ -174,7 +174,23 @@ std::string HelpText() {
     left += Join({"--", o.long_name});
     if (!o.argument.empty()) left += Join({" ", o.argument});
     if (left.size() < 24) left.resize(24, ' ');
-    text += Join({left, " ", o.help, "\n"});
+    // The help wrapped to 79 columns, continued under its own start.
+    std::string_view help = o.help;
+    std::string line = left + " ";
+    while (!help.empty()) {
+      const std::size_t room = 79 - line.size();
+      std::size_t cut = help.size();
+      if (cut > room) {
+        cut = help.rfind(' ', room);
+        if (cut == std::string_view::npos) cut = help.find(' ');
+        if (cut == std::string_view::npos) cut = help.size();
+      }
+      line += help.substr(0, cut);
+      text += line + "\n";
+      help.remove_prefix(cut);
+      while (!help.empty() && help.front() == ' ') help.remove_prefix(1);
+      line.assign(25, ' ');
+    }
   }
   text +=
       "\nexit status:\n"

@@ -1,13 +1,18 @@
 // Arbitrary bytes as the weather input file of a whole run, in a scratch
-// folder of the fuzzer's own.
+// folder of the fuzzer's own. The first bytes choose a fault: a write of
+// one output or the input's reads failing after some bytes, and a run of
+// blanks that makes the first record's line longer than the line limit.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
-#include "driver/program.h"
+#include "driver/output_files.h"
 #include "driver/run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,17 +23,40 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
+  etcross::RunOptions options;
+  options.input = "input.dat";
+  options.report = "report.txt";
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (size >= 4 && data[0] == 0xfa) {
+    // 0xfa, what fails, and a byte count in units of 64 bytes.
+    const std::size_t which = data[1] % (etcross::kOutputTable.size() + 2);
+    const std::int64_t after = (data[2] | (data[3] << 8)) * 64;
+    options.fault_errno = EIO;
+    if (which < etcross::kOutputTable.size()) {
+      options.fail_write_path = etcross::OutputPath(
+          etcross::kOutputTable[which], options);
+      options.fail_write_after = after;
+    } else if (which == etcross::kOutputTable.size()) {
+      options.fail_read_after = after;
+    } else {
+      const std::size_t second_nl = text.find('\n', text.find('\n', 4) + 1);
+      if (second_nl != std::string::npos) {
+        text.insert(second_nl + 1, std::string(70000, ' '));
+      }
+    }
+    text.erase(0, 4);
+  }
   std::FILE* in = std::fopen("input.dat", "wb");
   if (in == nullptr) std::abort();
-  if (size > 0) std::fwrite(data, 1, size, in);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), in);
   std::fclose(in);
-  etcross::LineSource console;
-  console.AttachText("input.dat report.txt\n");
-  etcross::OutputFile console_out;
-  console_out.Open("console.out");
   std::FILE* err = std::fopen("/dev/null", "w");
-  const int status = etcross::RunDialogue(console, console_out, err);
+  const int status = etcross::RunStation(options, nullptr, err);
   std::fclose(err);
-  if (status < 0 || status > 2) std::abort();
+  if (status < 0 || status > 3) std::abort();
+  // No temporary file outlives a run.
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename().string().front() == '.') std::abort();
+  }
   return 0;
 }
