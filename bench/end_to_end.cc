@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/station_generator.h"
+#include "driver/output_files.h"
 #include "input/line_source.h"
 #include "reports/output_file.h"
 
@@ -29,8 +30,15 @@ namespace fs = std::filesystem;
 using etcross::LineSource;
 using etcross::OutputFile;
 
-const char* const kOutputs[] = {"report.txt", "DAILY",    "ELEMENTS", "SOLAR",
-                                "ETrsETos",   "KM82ETos", "NEGDATA"};
+// Every output a run with these options writes, from the program's table.
+std::vector<std::string> OutputNames(const etcross::RunOptions& options) {
+  std::vector<std::string> names;
+  for (const etcross::OutputEntry& entry : etcross::kOutputTable) {
+    if (etcross::Wanted(entry, options))
+      names.push_back(etcross::OutputPath(entry, options));
+  }
+  return names;
+}
 
 struct Sample {
   double seconds;
@@ -119,7 +127,9 @@ int main(int argc, char** argv) {
   RunChild(dir, {program.string()}, dir / "console.txt");  // warm-up
   std::vector<std::string> floor_args = {self_path, "--floor"};
   long output_bytes = 0;
-  for (const char* name : kOutputs) {
+  etcross::RunOptions options;
+  options.report = "report.txt";
+  for (const std::string& name : OutputNames(options)) {
     const auto size = static_cast<long>(fs::file_size(dir / name));
     output_bytes += size;
     floor_args.push_back(std::string("floor-") + name);

@@ -57,10 +57,11 @@ std::unique_ptr<ProgramState> TypicalState() {
 void BM_ComputeDay(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;  // not open: a log line would go nowhere
+  etcross::NegativeLog log(negdata);
   const Real32 wd = s->day.WD;
   for (auto _ : state) {
     s->day.WD = wd;
-    ComputeDay(*s, negdata);
+    ComputeDay(*s, log);
     benchmark::DoNotOptimize(s->store.ETOSLV(1, 7));
   }
 }
@@ -69,7 +70,8 @@ BENCHMARK(BM_ComputeDay);
 void BM_FormatDailyLines(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;
-  ComputeDay(*s, negdata);
+  etcross::NegativeLog log(negdata);
+  ComputeDay(*s, log);
   s->store.KNT = 2;  // no headings
   DailyFiles files;
   const char* names[] = {"/dev/null", "/dev/null", "/dev/null", "/dev/null",

@@ -86,6 +86,7 @@ struct PassContext {
   const RunOptions& options;
   RunFiles& files;
   OutputFile* console;                // the dialogue's console, or none
+  NegativeLog negative_log;           // NEGDATA
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
 };
 
@@ -149,14 +150,14 @@ bool OpensNextYear(const ProgramState& s) {
 
 // The day's work once its record belongs to the current comparison: the
 // calendar, the slot, the stages and, in the all-years pass, the lines.
-void ProcessRecord(ProgramState& s, RunFiles& files) {
+void ProcessRecord(ProgramState& s, PassContext& c) {
   UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
   CountDay(s.day.M, s.store);
-  ComputeDay(s, files.negdata);
+  ComputeDay(s, c.negative_log);
   if (s.driver.ITRG == -1) {
     WriteDailyLines(
         {s.day, s.driver.I, s.cal, s.w, s.crop, s.pm, s.kim, s.store},
-        files.daily);
+        c.files.daily);
   }
 }
 
@@ -199,7 +200,7 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
         return DataStop(c.options.input, c.files.input.line_number(),
                         Join({no_slot, "; the run stops here"}));
       }
-      ProcessRecord(s, c.files);
+      ProcessRecord(s, c);
       continue;
     }
     // A comparison that read nothing but the end of the file is the one
@@ -232,7 +233,7 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
 
 }  // namespace
 
-void ComputeDay(ProgramState& s, OutputFile& negdata) {
+void ComputeDay(ProgramState& s, NegativeSink& negdata) {
   const std::int32_t I = s.driver.I;
   ComputeTemperatureTerms(s.site, s.day, I, s.w);
   ComputeRadiationBalance(s.site, s.day, s.cal, s.w);
@@ -252,7 +253,7 @@ int RunStation(const RunOptions& options, OutputFile* console,
     Diagnose(err, status);
     return status.exit;
   }
-  PassContext context{options, *files, console};
+  PassContext context{options, *files, console, NegativeLog(files->negdata)};
   status = RunComparisons(*state, context);
   Diagnose(err, status);
   if (status.exit == kExitFileFailed) return status.exit;

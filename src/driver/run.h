@@ -6,6 +6,7 @@
 
 #include "common/diagnostic.h"
 #include "driver/run_options.h"
+#include "reports/negative_log.h"
 #include "reports/output_file.h"
 
 namespace etcross {
@@ -20,6 +21,6 @@ int RunStation(const RunOptions& options, OutputFile* console,
 
 // The day's stages after the record has been counted into its slot:
 // weather terms, radiation balance, wind terms and the seven methods.
-void ComputeDay(ProgramState& s, OutputFile& negdata);
+void ComputeDay(ProgramState& s, NegativeSink& negdata);
 
 }  // namespace etcross

@@ -51,7 +51,7 @@ void SetCropConstants(CropConstants& c) {
 void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
                                const WeatherTerms& w, const CropConstants& c,
                                PenmanMonteithTerms& pm, SampleStore& store,
-                               OutputFile& negdata) {
+                               NegativeSink& negdata) {
   const std::int32_t KNT = store.KNT;
   const std::int32_t M = day.M;
   // 0.1681 is the von Karman constant 0.41 squared; 86400 s/day and the

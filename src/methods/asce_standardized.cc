@@ -5,7 +5,7 @@ namespace etcross {
 
 void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
                              const WeatherTerms& w, StandardizedTerms& st,
-                             SampleStore& store, OutputFile& negdata) {
+                             SampleStore& store, NegativeSink& negdata) {
   const std::int32_t KNT = store.KNT;
   const std::int32_t M = day.M;
   // Soil heat flux is 0 in the daily step; 273 is this equation's own

@@ -7,7 +7,7 @@ void SetKimberlyConstants(KimberlyTerms& kim) { kim.B1 = -0.139_f32; }
 
 void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
                            KimberlyTerms& k, SampleStore& store,
-                           OutputFile& negdata) {
+                           NegativeSink& negdata) {
   const std::int32_t KNT = store.KNT;
   const std::int32_t M = day.M;
   k.XK1 = w.DELTA / (w.DELTA + w.PC);

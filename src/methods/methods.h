@@ -7,7 +7,7 @@
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
 #include "input/weather_input.h"
-#include "reports/output_file.h"
+#include "reports/negative_log.h"
 #include "stats/sample_store.h"
 #include "weather/weather_terms.h"
 
@@ -75,17 +75,17 @@ void SetKimberlyConstants(KimberlyTerms& kim);
 void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
                                const WeatherTerms& w, const CropConstants& crop,
                                PenmanMonteithTerms& pm, SampleStore& store,
-                               OutputFile& negdata);
+                               NegativeSink& negdata);
 
 // ETrs and ETos; both stored before either is checked.
 void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
                              const WeatherTerms& w, StandardizedTerms& st,
-                             SampleStore& store, OutputFile& negdata);
+                             SampleStore& store, NegativeSink& negdata);
 
 // ETRKIM, checked for a negative value.
 void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
                            KimberlyTerms& kim, SampleStore& store,
-                           OutputFile& negdata);
+                           NegativeSink& negdata);
 
 // ETOHGRV (never checked) and ETOSLV (a negative value silently replaced).
 void ComputeHargreaves(const DailyRecord& day, std::int32_t I,

@@ -27,7 +27,8 @@ struct Fixture {
   HargreavesTerms hg;
   SampleStore store;
   OutputFile negdata;
-  std::string log_path;
+  NegativeLog log{negdata};
+  std::string log_text;
 
   Fixture() {
     SetCropConstants(crop);
@@ -40,19 +41,11 @@ struct Fixture {
     day.DOY = 187;
     store.KNT = 1;
     store.IDY(7) = 1;
-    char name[] = "/tmp/etcross_negdata_XXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
-    log_path = name;
-    negdata.Open(log_path);
+    negdata.AttachMemory(&log_text);
   }
-  ~Fixture() { std::remove(log_path.c_str()); }
   std::string Log() {
     negdata.Flush();
-    std::ifstream in(log_path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return log_text;
   }
 };
 
@@ -85,7 +78,7 @@ TEST(AscePenmanMonteithTest, AerodynamicResistances) {
     f.w.VPD = 1.0;
     f.w.RN = 10;
     ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                              f.negdata);
+                              f.log);
     EXPECT_NEAR(f.pm.RAGRS * uz, 207.7, 0.2);
     EXPECT_NEAR(f.pm.RAALF * uz, 109.9, 0.2);
   }
@@ -107,8 +100,8 @@ TEST(AscePenmanMonteithTest, GrassMatchesTheStandardizedShortReference) {
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
   ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                            f.negdata);
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.negdata);
+                            f.log);
+  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
   EXPECT_NEAR(f.store.ETOASCE(1, 7) / f.store.ETos(1, 7), 1.0, 0.03);
   EXPECT_NEAR(f.store.ETRASCE(1, 7) / f.store.ETrs(1, 7), 1.0, 0.05);
 }
@@ -125,7 +118,7 @@ TEST(AsceStandardizedTest, PublishedDailyExample) {
   f.w.UZ = 2.078;
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.negdata);
+  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
   EXPECT_NEAR(f.st.PC1, 0.0666, 1e-4);
   EXPECT_NEAR(f.store.ETos(1, 7), 3.879, 2e-3);
   EXPECT_NEAR(f.store.ETrs(1, 7), 4.606, 2e-3);
@@ -161,9 +154,9 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
   f.w.RSO = 7.66;
   f.w.RATIO = 0.3;
   ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                            f.negdata);
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.negdata);
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
+                            f.log);
+  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
+  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
   const std::string log = f.Log();
   std::istringstream lines(log);
   std::string line;
@@ -204,7 +197,7 @@ TEST(NegativeValueCheckTest, ZeroPassesNaNFailsAndTheFieldRules) {
     SCOPED_TRACE(c.name);
     Fixture f;
     Real32 value = c.value;
-    CheckNegative(" ETrs      IS NEGATIVE  ", value, f.day, f.negdata);
+    CheckNegative(" ETrs      IS NEGATIVE  ", value, f.day, f.log);
     const std::string log = f.Log();
     if (c.logged == nullptr) {
       EXPECT_EQ(log, "");
@@ -230,7 +223,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = c.doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
     EXPECT_NEAR(f.kim.AW, c.aw, 1e-6);
     EXPECT_NEAR(f.kim.BW, c.bw, 1e-6);
   }
@@ -241,7 +234,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
     if (f.kim.ALBEDO1 < low) low_day = doy;
     low = std::min(low, static_cast<double>(f.kim.ALBEDO1));
     high = std::max(high, static_cast<double>(f.kim.ALBEDO1));
@@ -268,7 +261,7 @@ TEST(KimberlyTest, CloudinessCoefficientsChosenByTheBoundedRatio) {
     Fixture f;
     f.w.RATIO = c.ratio;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
     EXPECT_EQ(static_cast<double>(f.kim.AK),
               static_cast<double>(static_cast<float>(c.ak)));
     EXPECT_EQ(static_cast<double>(f.kim.BK),
@@ -286,7 +279,7 @@ TEST(KimberlyTest, LongWaveUsesTheUnboundedRatio) {
   f.day.EDPT = 1.0;
   f.day.TMAX = 20;
   f.day.TMIN = 10;
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.negdata);
+  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
   EXPECT_NEAR(f.kim.RB, (1.126 * 2 - 0.07) * f.kim.RBO, 1e-5);
   // Month and day, not DOY: 30 * 7 + 6 - 207 = 9, XA1 = (0.0154 * 9)^2.
   EXPECT_NEAR(f.kim.XA1, std::pow(0.0154 * 9, 2), 1e-7);
