@@ -37,6 +37,10 @@ struct RunFiles {
   OutputFile report;
   DailyFiles daily;
   OutputFile negdata;
+  OutputFile daily_csv;       // --csv
+  OutputFile comparison_csv;  // --csv
+  OutputFile totals_csv;      // --csv
+  OutputFile html;            // --html
 };
 
 // Which option asks for an output.
@@ -49,7 +53,7 @@ struct OutputEntry {
 };
 
 // Every output of a run, in the order they are opened.
-inline constexpr std::array<OutputEntry, 7> kOutputTable = {{
+inline constexpr std::array<OutputEntry, 11> kOutputTable = {{
     {"", [](RunFiles& f) -> OutputFile& { return f.report; },
      OutputKind::kAlways},
     {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
@@ -64,6 +68,15 @@ inline constexpr std::array<OutputEntry, 7> kOutputTable = {{
      OutputKind::kAlways},
     {"NEGDATA", [](RunFiles& f) -> OutputFile& { return f.negdata; },
      OutputKind::kAlways},
+    {"daily.csv", [](RunFiles& f) -> OutputFile& { return f.daily_csv; },
+     OutputKind::kCsv},
+    {"comparison.csv",
+     [](RunFiles& f) -> OutputFile& { return f.comparison_csv; },
+     OutputKind::kCsv},
+    {"totals.csv", [](RunFiles& f) -> OutputFile& { return f.totals_csv; },
+     OutputKind::kCsv},
+    {"report.html", [](RunFiles& f) -> OutputFile& { return f.html; },
+     OutputKind::kHtml},
 }};
 
 // Whether the run's options ask for the output.

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,7 +8,9 @@
 #include "common/join.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
+#include "reports/csv_tables.h"
 #include "reports/daily_files.h"
+#include "reports/html_report.h"
 #include "reports/field_line.h"
 #include "reports/regression_report.h"
 
@@ -83,11 +86,17 @@ std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
 
 // Everything a pass needs besides the program state.
 struct PassContext {
+  PassContext(const RunOptions& o, RunFiles& f, OutputFile* console_out)
+      : options(o), files(f), console(console_out), negative_log(f.negdata) {}
   const RunOptions& options;
   RunFiles& files;
   OutputFile* console;                // the dialogue's console, or none
   NegativeLog negative_log;           // NEGDATA
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
+  CsvTables csv;                      // with --csv
+  HtmlReport html;                    // with --html
+  std::int32_t first_year = 0;        // smallest YEAR of this comparison
+  std::int32_t last_year = 0;         // largest YEAR of this comparison
 };
 
 // The year block of a year segment stands before its first read: the
@@ -153,11 +162,21 @@ bool OpensNextYear(const ProgramState& s) {
 void ProcessRecord(ProgramState& s, PassContext& c) {
   UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
   CountDay(s.day.M, s.store);
+  const Real32 wd_read = s.day.WD;  // the day's stages replace it
   ComputeDay(s, c.negative_log);
+  if (s.driver.I == 1) {
+    c.first_year = c.last_year = s.day.YEAR;
+  }
+  c.first_year = std::min(c.first_year, s.day.YEAR);
+  c.last_year = std::max(c.last_year, s.day.YEAR);
   if (s.driver.ITRG == -1) {
-    WriteDailyLines(
-        {s.day, s.driver.I, s.cal, s.w, s.crop, s.pm, s.kim, s.store},
-        c.files.daily);
+    const DayView view{s.day, s.driver.I, s.cal, s.w,
+                       s.crop, s.pm,      s.kim, s.store};
+    WriteDailyLines(view, c.files.daily);
+    if (c.options.csv) {
+      c.csv.WriteDay(StationName(s.site), view, wd_read, c.files.daily_csv);
+    }
+    if (c.options.html) c.html.AddDay(view);
   }
 }
 
@@ -166,6 +185,14 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
 RunStatus EndComparison(ProgramState& s, PassContext& c) {
   CompareMonths(s.store, s.stats);
   WriteComparisonReport(s.stats, c.files.report);
+  if (c.options.csv || c.options.html) {
+    const ComparisonView view{StationName(s.site), s.driver.ITRG == -1,
+                              s.driver.JYR,        c.first_year,
+                              c.last_year,         s.store,
+                              s.stats};
+    if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
+    if (c.options.html) c.html.AddComparison(view);
+  }
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
     if (!c.files.input.Rewind()) {
@@ -218,10 +245,14 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   s.driver.I = 0;
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
+  if (c.options.csv) {
+    c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
+  }
   RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input);
   if (status.ok()) status = CheckSiteHeights(c.options.input, s);
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
+  c.html.SetSite(StationName(s.site), s.day.YEAR);
   status = RunPasses(s, c);
   if (status.ok() && c.incomplete_line > 0) {
     return DataStop(c.options.input, c.incomplete_line,
@@ -253,10 +284,15 @@ int RunStation(const RunOptions& options, OutputFile* console,
     Diagnose(err, status);
     return status.exit;
   }
-  PassContext context{options, *files, console, NegativeLog(files->negdata)};
-  status = RunComparisons(*state, context);
+  auto context = std::make_unique<PassContext>(options, *files, console);
+  status = RunComparisons(*state, *context);
   Diagnose(err, status);
   if (status.exit == kExitFileFailed) return status.exit;
+  // The tables that close the run, with what was read before any stop.
+  if (options.csv) {
+    context->csv.WriteTotals(StationName(state->site), files->totals_csv);
+  }
+  if (options.html) context->html.Write(files->html);
   // A normal end and a stop on the data both keep what was written.
   const RunStatus commit = CommitRunFiles(options, *files);
   if (!commit.ok()) {

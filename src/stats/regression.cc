@@ -49,6 +49,46 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
   }
 }
 
+FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
+                        std::int32_t IM, std::int32_t n) {
+  const double nan = std::nan("");
+  FitSummary f{nan, nan, nan, nan, nan, nan};
+  if (n < 2) return f;
+  double sx = 0, sy = 0;
+  for (std::int32_t I = 1; I <= n; ++I) {
+    sx += X(I, IM);
+    sy += Y(I, IM);
+  }
+  f.mean_x = sx / n;
+  f.mean_y = sy / n;
+  // Sums about the means, and of the raw products for the origin fit.
+  double sxx_c = 0, syy_c = 0, sxy_c = 0, sxx = 0, sxy = 0, sd = 0, sdd = 0;
+  for (std::int32_t I = 1; I <= n; ++I) {
+    const double x = X(I, IM);
+    const double y = Y(I, IM);
+    sxx_c += (x - f.mean_x) * (x - f.mean_x);
+    syy_c += (y - f.mean_y) * (y - f.mean_y);
+    sxy_c += (x - f.mean_x) * (y - f.mean_y);
+    sxx += x * x;
+    sxy += x * y;
+    sd += y - x;
+    sdd += (y - x) * (y - x);
+  }
+  f.bias = sd / n;
+  f.rmse = std::sqrt(sdd / n);
+  if (sxx_c > 0 && syy_c > 0) f.r = sxy_c / std::sqrt(sxx_c * syy_c);
+  if (sxx > 0 && syy_c > 0) {
+    const double b = sxy / sxx;
+    double sse = 0;
+    for (std::int32_t I = 1; I <= n; ++I) {
+      const double e = Y(I, IM) - b * X(I, IM);
+      sse += e * e;
+    }
+    f.r2 = 1 - sse / syy_c;
+  }
+  return f;
+}
+
 void ClearComparison(SampleStore& store, PairStatistics& stats) {
   store.IDY.Fill(0);
   stats.AAN.Fill(0);

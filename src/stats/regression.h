@@ -52,6 +52,20 @@ inline constexpr std::array<MethodPair, kPairs> kMethodPairs = {{
 Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
               const MethodTable& X, std::int32_t AN, PairStatistics& stats);
 
+// What the report lacks of a month's fit of Y on X, in double precision
+// from the n stored daily values; NaN where undefined (fewer than two
+// values, a zero denominator).
+struct FitSummary {
+  double r;       // Pearson's correlation coefficient
+  double r2;      // 1 - SSE/SST of y = b x through the origin, b = Sxy/Sxx
+  double mean_y;  // mm/day
+  double mean_x;  // mm/day
+  double bias;    // mean of y - x, mm/day
+  double rmse;    // root mean square of y - x, mm/day
+};
+FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
+                        std::int32_t IM, std::int32_t n);
+
 // Runs STZERO for the seven pairs of every month with two or more values.
 void CompareMonths(const SampleStore& store, PairStatistics& stats);
 

@@ -1,0 +1,232 @@
+#include "reports/csv_tables.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace etcross {
+namespace {
+
+// A weather term of daily.csv: its name, as the fixed-column files head
+// it, and where it is.
+struct TermColumn {
+  std::string_view name;
+  double (*value)(const DayView& v);
+};
+
+// The terms of ELEMENTS (without EDPT and RS, which come with the record),
+// in its order, then the temperature-range radiation of SOLAR.
+constexpr std::array<TermColumn, 31> kTermColumns = {{
+    {"TAVG", [](const DayView& v) -> double { return v.w.TAVG(v.I); }},
+    {"EMX", [](const DayView& v) -> double { return v.w.EMX; }},
+    {"EMN", [](const DayView& v) -> double { return v.w.EMN; }},
+    {"EAV", [](const DayView& v) -> double { return v.w.EAV; }},
+    {"ALBEDO", [](const DayView& v) -> double { return v.kim.ALBEDO1; }},
+    {"RA", [](const DayView& v) -> double { return v.cal.RA(v.day.DOY); }},
+    {"RSO", [](const DayView& v) -> double { return v.w.RSO; }},
+    {"RATIO", [](const DayView& v) -> double { return v.w.RATIO; }},
+    {"RNL", [](const DayView& v) -> double { return v.w.RNL; }},
+    {"RNS", [](const DayView& v) -> double { return v.w.RNS; }},
+    {"RN", [](const DayView& v) -> double { return v.w.RN; }},
+    {"A1", [](const DayView& v) -> double { return v.kim.A1; }},
+    {"AK", [](const DayView& v) -> double { return v.kim.AK; }},
+    {"BK", [](const DayView& v) -> double { return v.kim.BK; }},
+    {"RBO", [](const DayView& v) -> double { return v.kim.RBO; }},
+    {"RB", [](const DayView& v) -> double { return v.kim.RB; }},
+    {"RNKIM", [](const DayView& v) -> double { return v.kim.RNKIM; }},
+    {"LHEAT", [](const DayView& v) -> double { return v.w.XLTHT; }},
+    {"PX", [](const DayView& v) -> double { return v.w.PX; }},
+    {"DELTA", [](const DayView& v) -> double { return v.w.DELTA; }},
+    {"PC", [](const DayView& v) -> double { return v.w.PC; }},
+    {"TKV", [](const DayView& v) -> double { return v.w.TKV; }},
+    {"DENSITY", [](const DayView& v) -> double { return v.w.DENSITY; }},
+    {"AW", [](const DayView& v) -> double { return v.kim.AW; }},
+    {"BW", [](const DayView& v) -> double { return v.kim.BW; }},
+    {"UZ", [](const DayView& v) -> double { return v.w.UZ; }},
+    {"RAALF", [](const DayView& v) -> double { return v.pm.RAALF; }},
+    {"RAGRS", [](const DayView& v) -> double { return v.pm.RAGRS; }},
+    {"RSALF", [](const DayView& v) -> double { return v.crop.RSALF; }},
+    {"RSGRS", [](const DayView& v) -> double { return v.crop.RSGRS; }},
+    {"EST_RS", [](const DayView& v) -> double { return v.w.RSKRS; }},
+}};
+
+constexpr std::array<std::string_view, 6> kRecordColumns = {
+    "TMAX", "TMIN", "EDPT", "RS", "WD", "RF"};
+
+// The comparison statistics after the method names and n.
+constexpr std::array<std::string_view, 9> kStatisticColumns = {
+    "ratio",  "regression_coef", "see",  "r",   "r2",
+    "mean_y", "mean_x",          "bias", "rmse"};
+
+bool IsLeap(std::int32_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// Whether YEAR-M-DAY is a date of the proleptic Gregorian calendar that
+// ISO 8601's four-digit years can write.
+bool IsDate(std::int32_t y, std::int32_t m, std::int32_t d) {
+  static constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30,
+                                           31, 31, 30, 31, 30, 31};
+  if (y < 0 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
+}
+
+}  // namespace
+
+std::string_view StationName(const SiteHeader& site) {
+  std::string_view name = site.site();
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+void CsvRow::Separate() {
+  if (!first_) text_.push_back(',');
+  first_ = false;
+}
+
+CsvRow& CsvRow::Text(std::string_view text) {
+  Separate();
+  // A leading or trailing blank is kept by quoting too: some readers trim.
+  const bool quote =
+      text.find_first_of(",\"\r\n") != std::string_view::npos ||
+      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) {
+    text_.append(text);
+    return *this;
+  }
+  text_.push_back('"');
+  for (const char c : text) {
+    if (c == '"') text_.push_back('"');
+    text_.push_back(c);
+  }
+  text_.push_back('"');
+  return *this;
+}
+
+CsvRow& CsvRow::Int(std::int64_t value) {
+  Separate();
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  text_.append(buf, res.ptr);
+  return *this;
+}
+
+CsvRow& CsvRow::Real(double value) {
+  Separate();
+  if (std::isnan(value)) return *this;
+  char buf[32];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
+  text_.append(buf, res.ptr);
+  return *this;
+}
+
+CsvRow& CsvRow::Empty() {
+  Separate();
+  return *this;
+}
+
+void CsvRow::WriteTo(OutputFile& out) {
+  text_.push_back('\r');
+  out.WriteLine(text_);
+  text_.clear();
+  first_ = true;
+}
+
+void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
+  row_.Text("station").Text("date");
+  for (std::string_view name : {"YEAR", "M", "DAY", "DOY"}) row_.Text(name);
+  for (std::string_view name : kRecordColumns) row_.Text(name);
+  for (const TermColumn& c : kTermColumns) row_.Text(c.name);
+  for (const MethodInfo& m : kMethods) row_.Text(m.name);
+  row_.WriteTo(daily);
+
+  row_.Text("station").Text("comparison").Text("first_year").Text(
+      "last_year");
+  row_.Text("month").Text("y").Text("x").Text("n");
+  for (std::string_view name : kStatisticColumns) row_.Text(name);
+  row_.WriteTo(comparison);
+}
+
+void CsvTables::WriteDay(std::string_view station, const DayView& v,
+                         Real32 WD, OutputFile& daily) {
+  const DailyRecord& d = v.day;
+  row_.Text(station);
+  if (IsDate(d.YEAR, d.M, d.DAY)) {
+    char date[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
+    auto digits = [&date](std::size_t end, std::int32_t value) {
+      for (std::size_t k = end; value > 0; --k, value /= 10)
+        date[k] = static_cast<char>('0' + value % 10);
+    };
+    digits(3, d.YEAR);
+    digits(6, d.M);
+    digits(9, d.DAY);
+    row_.Text(std::string_view(date, sizeof date));
+  } else {
+    row_.Empty();
+  }
+  row_.Int(d.YEAR).Int(d.M).Int(d.DAY).Int(d.DOY);
+  row_.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(WD).Real(d.RF);
+  for (const TermColumn& c : kTermColumns) row_.Real(c.value(v));
+  Totals& month = totals_[d.YEAR][static_cast<std::size_t>(d.M - 1)];
+  Totals& year = totals_[d.YEAR][12];
+  ++month.days;
+  ++year.days;
+  for (std::size_t k = 0; k < kMethods.size(); ++k) {
+    const double et = (v.store.*kMethods[k].values)(v.store.KNT, d.M);
+    row_.Real(et);
+    month.mm[k] += et;
+    year.mm[k] += et;
+  }
+  row_.WriteTo(daily);
+}
+
+void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    const std::int32_t n = c.store.IDY(IM);
+    for (std::int32_t k = 1; k <= kPairs; ++k) {
+      const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
+      row_.Text(c.station);
+      if (c.all_years) {
+        row_.Text("all");
+      } else {
+        row_.Int(c.year);
+      }
+      row_.Int(c.first_year).Int(c.last_year).Int(IM);
+      row_.Text(kMethods[p.Y].name).Text(kMethods[p.X].name).Int(n);
+      if (n >= 2) {
+        row_.Real(c.stats.BB(IM, k))
+            .Real(c.stats.RR(IM, k))
+            .Real(c.stats.SSEE(IM, k));
+      } else {
+        row_.Empty().Empty().Empty();
+      }
+      const FitSummary f = SummarizeFit(p.y(c.store), p.x(c.store), IM, n);
+      row_.Real(f.r).Real(f.r2).Real(f.mean_y).Real(f.mean_x).Real(f.bias);
+      row_.Real(f.rmse);
+      row_.WriteTo(out);
+    }
+  }
+}
+
+void CsvTables::WriteTotals(std::string_view station, OutputFile& out) {
+  row_.Text("station").Text("year").Text("month").Text("days");
+  for (const MethodInfo& m : kMethods) row_.Text(m.name);
+  row_.WriteTo(out);
+  for (const auto& [year, months] : totals_) {
+    for (std::size_t m = 0; m < months.size(); ++m) {
+      const Totals& t = months[m];
+      if (t.days == 0) continue;
+      row_.Text(station).Int(year);
+      if (m < 12) {
+        row_.Int(static_cast<std::int64_t>(m) + 1);
+      } else {
+        row_.Empty();
+      }
+      row_.Int(t.days);
+      for (const double mm : t.mm) row_.Real(mm);
+      row_.WriteTo(out);
+    }
+  }
+}
+
+}  // namespace etcross

@@ -1,0 +1,76 @@
+// The CSV tables for analysis tools: daily values, the comparisons with
+// their fit statistics, and monthly and yearly totals. RFC 4180: one
+// header row, commas, CR LF line ends, a text field quoted where it needs
+// it; every number at full 32-bit precision as the shortest text that
+// reads back to the same float; an undefined value (NaN) an empty field.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "reports/daily_files.h"
+#include "reports/output_file.h"
+#include "stats/regression.h"
+
+namespace etcross {
+
+// One CSV row built field by field.
+class CsvRow {
+ public:
+  CsvRow& Text(std::string_view text);
+  CsvRow& Int(std::int64_t value);
+  // Rounded to a float, then written as the shortest text that reads back
+  // to it; NaN is an empty field.
+  CsvRow& Real(double value);
+  CsvRow& Empty();
+  // Ends the row and writes it.
+  void WriteTo(OutputFile& out);
+
+ private:
+  void Separate();
+  std::string text_;
+  bool first_ = true;
+};
+
+// The station title as the tables give it: without its trailing blanks.
+std::string_view StationName(const SiteHeader& site);
+
+// One comparison as the tables see it.
+struct ComparisonView {
+  std::string_view station;
+  bool all_years;            // the pooled comparison, else a year segment
+  std::int32_t year;         // the segment's year
+  std::int32_t first_year;   // smallest YEAR of its records
+  std::int32_t last_year;    // largest YEAR of its records
+  const SampleStore& store;
+  const PairStatistics& stats;
+};
+
+class CsvTables {
+ public:
+  // The header rows of daily.csv and comparison.csv.
+  void WriteHeaders(OutputFile& daily, OutputFile& comparison);
+  // One day of the all-years pass: its row, and its share of the totals.
+  // WD is the wind speed as read.
+  void WriteDay(std::string_view station, const DayView& v, Real32 WD,
+                OutputFile& daily);
+  // The 12 x 7 rows of one comparison.
+  void WriteComparison(const ComparisonView& c, OutputFile& out);
+  // totals.csv: the days and the total of each method, mm, per year and
+  // month, then per year.
+  void WriteTotals(std::string_view station, OutputFile& out);
+
+ private:
+  struct Totals {
+    std::int32_t days = 0;
+    std::array<double, kMethodCount> mm{};
+  };
+  CsvRow row_;
+  // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
+  std::map<std::int32_t, std::array<Totals, 13>> totals_;
+};
+
+}  // namespace etcross
