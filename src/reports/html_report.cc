@@ -22,15 +22,15 @@ constexpr std::array<std::string_view, 12> kMonths = {
 
 constexpr std::string_view kStyle =
     "body{font-family:system-ui,-apple-system,'Segoe UI',Helvetica,Arial,"
-    "sans-serif;margin:1.5em;color:#222;max-width:1400px}"
+    "sans-serif;margin:1.5em;color:#222;max-width:1700px}"
     "h1{font-size:1.4em;margin-bottom:.2em}h2{font-size:1.15em;"
     "margin:1.4em 0 .4em;border-bottom:1px solid #ccc}"
     "p.note{color:#555;margin:.2em 0 .8em;font-size:.9em}"
     ".comparison{display:flex;flex-wrap:wrap;gap:1.2em;align-items:flex-start;"
     "break-inside:avoid;page-break-inside:avoid}"
-    "table{border-collapse:collapse;font-size:.78em;"
+    "table{border-collapse:collapse;font-size:.72em;"
     "font-variant-numeric:tabular-nums}"
-    "th,td{padding:1px 5px;text-align:right;border-bottom:1px solid #eee}"
+    "th,td{padding:1px 4px;text-align:right;border-bottom:1px solid #eee}"
     "th{background:#f4f4f4}td.pair,th.pair{text-align:left;white-space:nowrap}"
     "tr.group th{text-align:left;background:#e8e8e8}"
     "svg{background:#fff}svg text{font-size:11px;fill:#333}"
@@ -125,7 +125,8 @@ void YAxis(std::string& out, const Frame& f, double step,
     const double y = f.Y(v);
     Line(out, f.left, y, f.left + f.width, y, "stroke=\"#e4e4e4\"");
     std::string text;
-    AppendNumber(text, std::round(v / step) * step);
+    const double tick = std::round(v / step) * step;
+    AppendNumber(text, tick == 0 ? 0.0 : tick);
     Label(out, f.left - 5, y + 4, "end", text);
   }
   out += "<rect x=\"";
@@ -179,11 +180,11 @@ void Series(std::string& out, const Frame& f, std::size_t n, Value value,
 
 // A legend of coloured line samples, in rows below a chart.
 void Legend(std::string& out, double left, double top, double width,
-            const std::array<std::string, 7>& names) {
-  const double column = std::max(150.0, width / 4);
+            std::size_t columns, const std::array<std::string, 7>& names) {
+  const double column = width / static_cast<double>(columns);
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const double x = left + column * static_cast<double>(k % 4);
-    const double y = top + 16 * static_cast<double>(k / 4);
+    const double x = left + column * static_cast<double>(k % columns);
+    const double y = top + 16 * static_cast<double>(k / columns);
     std::string style = "stroke=\"";
     style += kColours[k];
     style += "\" stroke-width=\"2.5\"";
@@ -202,7 +203,33 @@ void Legend(std::string& out, double left, double top, double width,
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) {
+      // A control character has no place in an XML page.
+      out += "&#xFFFD;";
+      continue;
+    }
+    if (b >= 0x80) {
+      // A valid UTF-8 sequence stays; any other byte (a title in another
+      // encoding) becomes the replacement character.
+      const std::size_t length = b >= 0xf0 && b < 0xf5 ? 4
+                                 : b >= 0xe0          ? 3
+                                 : b >= 0xc2 && b < 0xe0 ? 2
+                                                      : 0;
+      bool valid = length > 0 && i + length <= text.size();
+      for (std::size_t k = 1; valid && k < length; ++k) {
+        valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+      }
+      if (valid) {
+        out.append(text.substr(i, length));
+        i += length - 1;
+      } else {
+        out += "&#xFFFD;";
+      }
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -210,14 +237,7 @@ std::string EscapeHtml(std::string_view text) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
       default:
-        // Bytes that are not printable ASCII would make the page invalid
-        // UTF-8 or XML: shown as a replacement character.
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            static_cast<unsigned char>(c) >= 0x7f) {
-          out += "&#xFFFD;";
-        } else {
-          out += c;
-        }
+        out += c;
     }
   }
   return out;
@@ -272,7 +292,7 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
   const double step = NiceStep(hi - lo, 6);
   Frame f{52, 12, 420, 230, 0.5, 12.5, std::floor(lo / step) * step,
           std::ceil(hi / step) * step};
-  OpenSvg(out, 490, 330, "Monthly ratio of the seven method pairs, " + title);
+  OpenSvg(out, 490, 352, "Monthly ratio of the seven method pairs, " + title);
   YAxis(out, f, step, "monthly ratio y / x");
   for (std::size_t m = 0; m < 12; ++m) {
     Label(out, f.X(static_cast<double>(m) + 1), f.top + f.height + 15,
@@ -307,7 +327,7 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
     names[k] = std::string(kMethods[p.Y].name) + " = ratio \u00d7 " +
                std::string(kMethods[p.X].name);
   }
-  Legend(out, 20, f.top + f.height + 40, 470, names);
+  Legend(out, 20, f.top + f.height + 40, 470, 2, names);
   out += "</svg>";
 
   // The table beside it.
@@ -436,7 +456,7 @@ void HtmlReport::Write(OutputFile& out) const {
           k, days_.size() > 2000 ? 0.6 : 1.2);
       names[k] = std::string(kMethods[k].name);
     }
-    Legend(page, 60, f.top + f.height + 42, 1040, names);
+    Legend(page, 60, f.top + f.height + 42, 1040, 4, names);
     page += "</svg>";
   }
   page += "</section>";

@@ -97,8 +97,12 @@ class ScratchFolder {
   }
 
  private:
+  // Runs in this folder, whichever folder another ScratchFolder made
+  // current.
   template <typename F>
   RunResult Capture(F run) const {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
     std::string console_text;
     std::FILE* err = std::tmpfile();
     int status;
@@ -107,6 +111,7 @@ class ScratchFolder {
       console_out.AttachMemory(&console_text);
       status = run(console_out, err);
     }
+    std::filesystem::current_path(cwd);
     RunResult r{status, console_text, {}};
     std::rewind(err);
     char buf[4096];

@@ -254,6 +254,253 @@ class FullFileSystem(unittest.TestCase):
             os.rmdir(mount)
 
 
+def fixed_columns(line, widths):
+    """Splits a fixed-column line by field widths."""
+    out, at = [], 0
+    for w in widths:
+        out.append(line[at:at + w].strip())
+        at += w
+    return out
+
+
+def f32(x):
+    """x rounded to a 32-bit float."""
+    import struct
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def as_printed(value, decimals):
+    """A CSV value as an F field of the given decimals prints it: the exact
+    binary value of its 32-bit float rounded half to even, no minus on an
+    all-zero result."""
+    text = "%.*f" % (decimals, f32(value))
+    if float(text) == 0:
+        text = text.lstrip("-")
+    return text
+
+
+class Tables(unittest.TestCase):
+    """--csv and --html on the bundled station, read as their users would:
+    Python's csv module, an XML parser, a browser."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = Folder().__enter__()
+        cls.folder.write("station.dat", station_text())
+        status, out, err = run(["--csv", "--html", "-o", "out", "station.dat"],
+                               cls.folder.path)
+        assert status == 0 and out == b"" and err == b"", err
+        cls.out = os.path.join(cls.folder.path, "out")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.__exit__(None, None, None)
+
+    def rows(self, name):
+        import csv
+        with open(os.path.join(self.out, name), newline="") as f:
+            return list(csv.DictReader(f))
+
+    def lines(self, name):
+        with open(os.path.join(self.out, name)) as f:
+            return f.read().split("\n")
+
+    def test_daily_csv_against_the_fixed_column_files(self):
+        rows = self.rows("daily.csv")
+        daily = [l for l in self.lines("DAILY") if l[:5].strip().isdigit()]
+        elements = [l for l in self.lines("ELEMENTS")
+                    if l.strip() and l.split()[0].isdigit()]
+        solar = [l for l in self.lines("SOLAR") if l[:5].strip().isdigit()]
+        self.assertEqual(len(rows), 364)
+        self.assertEqual((len(daily), len(elements), len(solar)), (364,) * 3)
+        methods = ["ETrs", "ETRASCE", "ETrKIM", "ETos", "EToASCE", "EToHRGV",
+                   "EToSLV"]
+        # ELEMENTS: 3 integer fields, then the terms, F widths as laid out.
+        terms = [("TAVG", 7, 3), ("EMX", 6, 3), ("EMN", 6, 3), ("EAV", 6, 3),
+                 ("EDPT", 6, 3), ("ALBEDO", 7, 3), ("RA", 7, 2), ("RS", 7, 2),
+                 ("RSO", 7, 2), ("RATIO", 7, 2), ("RNL", 7, 2), ("RNS", 7, 2),
+                 ("RN", 7, 2), ("A1", 6, 3), ("AK", 6, 3), ("BK", 7, 3),
+                 ("RBO", 7, 2), ("RB", 7, 2), ("RNKIM", 7, 2), ("LHEAT", 7, 2),
+                 ("PX", 7, 2), ("DELTA", 9, 4), ("PC", 8, 4), ("TKV", 7, 2),
+                 ("DENSITY", 8, 3), ("AW", 7, 3), ("BW", 7, 3), ("UZ", 7, 3),
+                 ("RAALF", 7, 1), ("RAGRS", 7, 1), ("RSALF", 7, 1),
+                 ("RSGRS", 7, 1)]
+        for row, d, e, s in zip(rows, daily, elements, solar):
+            for name in row:
+                if name not in ("station", "date"):
+                    # Full 32-bit precision: each text reads back to a
+                    # float and is the shortest that does.
+                    if row[name] and name not in ("YEAR", "M", "DAY", "DOY"):
+                        self.assertEqual(float(row[name]),
+                                         shortest_float32(row[name]), name)
+            self.assertEqual(row["station"], "FALLON NV AGRIMET")
+            self.assertEqual(row["date"], "%04d-%02d-%02d" % (
+                int(row["YEAR"]), int(row["M"]), int(row["DAY"])))
+            fields = d.split()
+            self.assertEqual(fields[:4], [row["YEAR"], row["M"], row["DAY"],
+                                          row["DOY"]])
+            for k, m in enumerate(methods):
+                self.assertEqual(as_printed(float(row[m]), 3), fields[4 + k],
+                                 (row["date"], m))
+            got = fixed_columns(e, [5, 5, 5] + [w for _, w, _ in terms])
+            for (name, _, dec), text in zip(terms, got[3:]):
+                self.assertEqual(as_printed(float(row[name]), dec), text,
+                                 (row["date"], name))
+            solar_fields = s.split()
+            self.assertEqual(as_printed(float(row["EST_RS"]), 2),
+                             solar_fields[-1])
+
+    def test_comparison_csv_against_the_report(self):
+        rows = [r for r in self.rows("comparison.csv")
+                if r["comparison"] == "all"]
+        self.assertEqual(len(rows), 84)
+        report = self.lines("report.txt")
+        captions = {("ETrs", "ETRASCE"): "ETrs ASCE PM",
+                    ("ETrs", "ETrKIM"): "ETrs to KIM82",
+                    ("ETrs", "EToHRGV"): "ETrs to HARGRV",
+                    ("ETrs", "ETos"): "ETos to ETrs",
+                    ("ETRASCE", "EToASCE"): "ASCE PM to ASCE PM",
+                    ("ETos", "EToASCE"): "ETos to ASCE PM",
+                    ("ETos", "EToHRGV"): "ETos to HARGRV"}
+        items = {"ratio": "MONTHLY RATIO", "regression_coef":
+                 "REGRESSION COEF.", "see": "STANDARD ERR OF EST."}
+        counts = report[report.index(next(l for l in report if
+                                          "NUMBER OF VALUES" in l))]
+        for r in rows:
+            month = int(r["month"])
+            self.assertEqual(counts[45 + 7 * (month - 1):
+                                    45 + 7 * month].strip(), r["n"])
+            for column, item in items.items():
+                line = next(l for l in report
+                            if l.startswith(" " + item) and
+                            l[23:43].strip() == captions[(r["y"], r["x"])])
+                printed = line[45 + 7 * (month - 1) + 1:45 + 7 * month]
+                self.assertEqual(as_printed(float(r[column]), 3),
+                                 printed.strip(), (r["y"], r["x"], month))
+            # r2 from its definition and r's bounds.
+            self.assertLessEqual(abs(float(r["r"])), 1)
+            self.assertLessEqual(float(r["r2"]), 1)
+            self.assertAlmostEqual(float(r["bias"]), float(r["mean_y"]) -
+                                   float(r["mean_x"]), places=5)
+
+    def test_totals_csv_sums_the_daily_values(self):
+        daily = self.rows("daily.csv")
+        totals = self.rows("totals.csv")
+        self.assertEqual(len(totals), 13)
+        for t in totals:
+            days = [d for d in daily if d["YEAR"] == t["year"] and
+                    (t["month"] == "" or d["M"] == t["month"])]
+            self.assertEqual(int(t["days"]), len(days))
+            for m in ["ETrs", "ETos", "EToSLV"]:
+                self.assertAlmostEqual(float(t[m]),
+                                       sum(float(d[m]) for d in days),
+                                       delta=1e-4 * len(days))
+
+    def test_html_is_well_formed_with_a_chart_per_comparison(self):
+        import xml.etree.ElementTree as ET
+        root = ET.parse(os.path.join(self.out, "report.html")).getroot()
+        svg = "{http://www.w3.org/2000/svg}svg"
+        sections = [s for s in root.iter("section")
+                    if s.get("class") == "comparison-block"]
+        # The pooled comparison and the year 2015.
+        self.assertEqual(len(sections), 2)
+        for s in sections:
+            charts = list(s.iter(svg))
+            self.assertEqual(len(charts), 1)
+            legend = [t.text for t in charts[0].iter(
+                "{http://www.w3.org/2000/svg}text") if t.text and
+                "ratio" in t.text]
+            self.assertIn("ETrs = ratio \u00d7 ETRASCE", legend)
+            self.assertEqual(len(list(s.iter("table"))), 1)
+        self.assertEqual(len(list(root.iter(svg))), 3)  # and the daily chart
+        with open(os.path.join(self.out, "report.html"), "rb") as f:
+            text = f.read()
+        for fetched in [b"<script", b"http://", b"https://", b"<link", b"@import"]:
+            if fetched == b"http://":
+                # Only the SVG namespace names a URL.
+                self.assertEqual(text.count(fetched),
+                                 text.count(b"http://www.w3.org/2000/svg"))
+            else:
+                self.assertNotIn(fetched, text)
+
+    def test_html_renders_in_a_browser(self):
+        browser = shutil.which("chromium") or shutil.which("chromium-browser")
+        if browser is None:
+            self.skipTest("chromium is not installed")
+        png = os.path.join(self.folder.path, "report.png")
+        r = subprocess.run([browser, "--headless", "--no-sandbox",
+                            "--disable-gpu", "--hide-scrollbars",
+                            "--window-size=1400,1600",
+                            "--screenshot=" + png,
+                            "file://" + os.path.join(self.out, "report.html")],
+                           capture_output=True, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(png, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+        # A blank page compresses to a few kilobytes; charts and tables do
+        # not. Decoded, it holds many colours besides white.
+        self.assertGreater(len(data), 50000)
+        self.assertGreater(len(png_colours(data)), 20)
+
+
+def shortest_float32(text):
+    """The value of the shortest decimal that reads back to the same 32-bit
+    float as text."""
+    target = f32(float(text))
+    for digits in range(1, 10):
+        candidate = float("%.*g" % (digits, target))
+        if f32(candidate) == target:
+            return candidate
+    return target
+
+
+def png_colours(data):
+    """The distinct RGB colours of an 8-bit RGB or RGBA PNG (standard
+    library only: zlib and the PNG filters)."""
+    import struct
+    import zlib
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6)
+            bpp = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    prev = bytearray(stride)
+    colours = set()
+    pos = 0
+    for _ in range(height):
+        f = raw[pos]
+        line = bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        for i in range(0, stride, bpp * 7):
+            colours.add(bytes(line[i:i + 3]))
+        prev = line
+    return colours
+
+
 class Installed(unittest.TestCase):
     def test_install_and_run_from_the_prefix(self):
         with Folder() as prefix, Folder() as d:

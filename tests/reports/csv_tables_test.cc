@@ -1,0 +1,192 @@
+// The CSV tables and the fit statistics the report lacks.
+#include "reports/csv_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/driver/run_fixture.h"
+
+namespace etcross {
+namespace {
+
+TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
+  struct Case {
+    const char* name;
+    void (*fill)(CsvRow&);
+    const char* expected;
+  } cases[] = {
+      {"plain text and integers",
+       [](CsvRow& r) { r.Text("ETrs").Int(-12).Int(2015); },
+       "ETrs,-12,2015\r\n"},
+      {"comma, quote and line end are quoted, quotes doubled",
+       [](CsvRow& r) { r.Text("A, \"B\" site").Text("x\ny"); },
+       "\"A, \"\"B\"\" site\",\"x\ny\"\r\n"},
+      {"a leading or trailing blank is kept by quoting",
+       [](CsvRow& r) { r.Text(" a").Text("b ").Text("c d"); },
+       "\" a\",\"b \",c d\r\n"},
+      {"shortest text that reads back to the float",
+       // 0.1f is 0.100000001490116...; 1/3 rounds to 0.33333334f.
+       [](CsvRow& r) { r.Real(0.1).Real(1.0 / 3).Real(-2.5).Real(1e-7); },
+       "0.1,0.33333334,-2.5,1e-07\r\n"},
+      {"NaN and empty fields, first and last",
+       [](CsvRow& r) { r.Empty().Real(std::nan("")).Int(1).Empty(); },
+       ",,1,\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    {
+      OutputFile out;
+      out.AttachMemory(&text);
+      CsvRow row;
+      c.fill(row);
+      row.WriteTo(out);
+    }
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+// A month of a method pair filled from lists of y and x values.
+struct PairFixture {
+  std::unique_ptr<MethodTable> Y = std::make_unique<MethodTable>();
+  std::unique_ptr<MethodTable> X = std::make_unique<MethodTable>();
+  std::int32_t Fill(const std::vector<double>& y, const std::vector<double>& x,
+                    std::int32_t IM) {
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      (*Y)(static_cast<std::int32_t>(i) + 1, IM) = y[i];
+      (*X)(static_cast<std::int32_t>(i) + 1, IM) = x[i];
+    }
+    return static_cast<std::int32_t>(y.size());
+  }
+};
+
+TEST(FitSummaryTest, HandWorkedMonths) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<double> y, x;
+    FitSummary expected;
+  } cases[] = {
+      // y = 2x exactly: r = 1; the origin fit leaves no error, r2 = 1;
+      // bias = mean(x) = 2, rmse = sqrt((1 + 4 + 9) / 3).
+      {"proportional", {2, 4, 6}, {1, 2, 3},
+       {1, 1, 4, 2, 2, std::sqrt(14.0 / 3)}},
+      // y falls as x rises: r = -1. Through the origin b = Sxy/Sxx = 10/14,
+      // SSE = Syy - Sxy^2/Sxx = 14 - 100/14 = 48/7, SST = 2, so
+      // r2 = 1 - 24/7 = -17/7: worse than the mean. bias 0, rmse sqrt(8/3).
+      {"worse than the mean", {3, 2, 1}, {1, 2, 3},
+       {-1, -17.0 / 7, 2, 2, 0, std::sqrt(8.0 / 3)}},
+      // Sxx about the mean 0: no correlation; Sxx = 12 > 0 so the origin
+      // fit exists: b = 12/12 = 1, SSE = 14 - 1 = ... y = (1,2,3), x = 2:
+      // Sxy = 12, Sxx = 12, SSE = 14 - 144/12 = 2, SST = 2 -> r2 = 0.
+      {"constant x", {1, 2, 3}, {2, 2, 2}, {nan, 0, 2, 2, 0,
+                                            std::sqrt(2.0 / 3)}},
+      // All x zero: no line through the origin, no correlation.
+      {"x all zero", {1, 2}, {0, 0}, {nan, nan, 1.5, 0, 1.5,
+                                      std::sqrt(2.5)}},
+      {"one day", {1}, {1}, {nan, nan, nan, nan, nan, nan}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PairFixture p;
+    const std::int32_t n = p.Fill(c.y, c.x, 5);
+    const FitSummary f = SummarizeFit(*p.Y, *p.X, 5, n);
+    const double got[] = {f.r, f.r2, f.mean_y, f.mean_x, f.bias, f.rmse};
+    const double want[] = {c.expected.r,      c.expected.r2,
+                           c.expected.mean_y, c.expected.mean_x,
+                           c.expected.bias,   c.expected.rmse};
+    for (int k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      if (std::isnan(want[k])) {
+        EXPECT_TRUE(std::isnan(got[k])) << got[k];
+      } else {
+        EXPECT_NEAR(got[k], want[k], 1e-12);
+      }
+    }
+  }
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '\r');
+    line.pop_back();
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
+  testing::ScratchFolder dir;
+  const std::string days =
+      "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n"
+      "2001 7 16 197 31.0 12.0 1.10 28.0 2.0 0.5 70 20\n"
+      "2002 1 10 10 8 -2 0.5 9 2 0 0 0\n";
+  dir.Write("in.dat", "'A, \"B\" site'\n2001 42.55 -114.35 1195 2 2\n" + days);
+  const auto r = dir.RunArgs({"--csv", "in.dat"});
+  ASSERT_EQ(r.status, kExitNormal) << r.errors;
+  const auto daily = Rows(dir.Read("daily.csv"));
+  ASSERT_EQ(daily.size(), 4u);
+  EXPECT_PRED2(StartsWith, daily[1], "\"A, \"\"B\"\" site\",2001-07-15,2001,7,15,196,33,14,1.2,29,3,5,");
+  EXPECT_PRED2(StartsWith, daily[3], "\"A, \"\"B\"\" site\",2002-01-10,2002,1,10,10,8,-2,");
+  // The pooled comparison, then 2001 and 2002: 12 x 7 rows each.
+  const auto comparison = Rows(dir.Read("comparison.csv"));
+  ASSERT_EQ(comparison.size(), 1u + 3 * 84);
+  EXPECT_PRED2(StartsWith, comparison[1], "\"A, \"\"B\"\" site\",all,2001,2002,1,ETrs,ETRASCE,1,,");
+  // July of 2001 holds two days: a fit; ETrs on ETos is row 4 of month 7.
+  const std::string july = comparison[1 + 84 + 6 * 7 + 3];
+  EXPECT_PRED2(StartsWith, july, "\"A, \"\"B\"\" site\",2001,2001,2001,7,ETrs,ETos,2,");
+  EXPECT_PRED2(StartsWith, comparison[1 + 168], "\"A, \"\"B\"\" site\",2002,2002,2002,1,");
+  // Totals: July and the year 2001, January and the year 2002.
+  const auto totals = Rows(dir.Read("totals.csv"));
+  ASSERT_EQ(totals.size(), 5u);
+  EXPECT_EQ(totals[0],
+            "station,year,month,days,ETrs,ETRASCE,ETrKIM,ETos,EToASCE,"
+            "EToHRGV,EToSLV");
+  EXPECT_PRED2(StartsWith, totals[1], "\"A, \"\"B\"\" site\",2001,7,2,");
+  EXPECT_PRED2(StartsWith, totals[2], "\"A, \"\"B\"\" site\",2001,,2,");
+  EXPECT_PRED2(StartsWith, totals[4], "\"A, \"\"B\"\" site\",2002,,1,");
+  // The year's total is the sum of its months' daily values.
+  std::istringstream a(totals[1].substr(totals[1].find(",7,2,") + 5)),
+      b(totals[2].substr(totals[2].find(",,2,") + 4));
+  std::string x, y;
+  while (std::getline(a, x, ',') && std::getline(b, y, ',')) {
+    EXPECT_EQ(x, y);
+  }
+}
+
+TEST(CsvTablesTest, AddedOutputsLeaveTheOthersByteForByte) {
+  const std::string station =
+      "'Test Site'\n2001 42.55 -114.35 1195 2 2\n"
+      "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n"
+      "2001 7 16 197 10 20 -0.5 28.0 2.0 0.5 70 20\n"
+      "2002 1 10 10 8 -2 0.5 9 2 0 0 0\n";
+  testing::ScratchFolder plain, added;
+  plain.Write("in.dat", station);
+  added.Write("in.dat", station);
+  ASSERT_EQ(plain.RunArgs({"in.dat"}).status, kExitNormal);
+  ASSERT_EQ(added.RunArgs({"--csv", "--html", "--check", "in.dat"}).status,
+            kExitNormal);
+  for (const char* name : {"report.txt", "DAILY", "ELEMENTS", "SOLAR",
+                           "ETrsETos", "KM82ETos", "NEGDATA"}) {
+    EXPECT_EQ(added.Read(name), plain.Read(name)) << name;
+  }
+  EXPECT_FALSE(plain.Exists("daily.csv"));
+  EXPECT_FALSE(plain.Exists("report.html"));
+  EXPECT_TRUE(added.Exists("report.html"));
+}
+
+}  // namespace
+}  // namespace etcross
