@@ -137,16 +137,26 @@ int main(int argc, char** argv) {
   }
   RunChild(dir, floor_args, {});  // warm-up
 
-  std::vector<double> real, floor;
-  long rss = 0;
+  // The added tables and page, run on the command line into a folder of
+  // their own.
+  const std::vector<std::string> added_args = {
+      program.string(), "--csv", "--html", "-o", "added", "station.dat"};
+  RunChild(dir, added_args, {});  // warm-up
+
+  std::vector<double> real, floor, added;
+  long rss = 0, added_rss = 0;
   for (int k = 0; k < runs; ++k) {
     const Sample s = RunChild(dir, {program.string()}, dir / "console.txt");
     real.push_back(s.seconds);
     rss = std::max(rss, s.max_rss_kb);
     floor.push_back(RunChild(dir, floor_args, {}).seconds);
+    const Sample a = RunChild(dir, added_args, {});
+    added.push_back(a.seconds);
+    added_rss = std::max(added_rss, a.max_rss_kb);
   }
   const double real_ms = Median(real) * 1e3;
   const double floor_ms = Median(floor) * 1e3;
+  const double added_ms = Median(added) * 1e3;
   std::size_t records = 0;
   for (char c : station) records += c == '\n';
   std::cout << "station: 25 years, " << records - 2 << " records, "
@@ -157,6 +167,9 @@ int main(int argc, char** argv) {
             << " ms\n"
             << "ratio to the floor: " << real_ms / floor_ms << "\n"
             << "peak resident memory: " << static_cast<double>(rss) / 1024.0
-            << " MB\n";
+            << " MB\n"
+            << "with --csv --html (median of " << runs << "): " << added_ms
+            << " ms, " << added_ms / real_ms << " times the plain run, peak "
+            << static_cast<double>(added_rss) / 1024.0 << " MB\n";
   return 0;
 }

@@ -191,7 +191,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
                               c.last_year,         s.store,
                               s.stats};
     if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
-    if (c.options.html) c.html.AddComparison(view);
+    if (c.options.html) c.html.AddComparison(view, c.files.html);
   }
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
@@ -252,7 +252,9 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   if (status.ok()) status = CheckSiteHeights(c.options.input, s);
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
-  c.html.SetSite(StationName(s.site), s.day.YEAR);
+  if (c.options.html) {
+    c.html.Begin(StationName(s.site), s.day.YEAR, c.files.html);
+  }
   status = RunPasses(s, c);
   if (status.ok() && c.incomplete_line > 0) {
     return DataStop(c.options.input, c.incomplete_line,
@@ -292,7 +294,7 @@ int RunStation(const RunOptions& options, OutputFile* console,
   if (options.csv) {
     context->csv.WriteTotals(StationName(state->site), files->totals_csv);
   }
-  if (options.html) context->html.Write(files->html);
+  if (options.html) context->html.Finish(files->html);
   // A normal end and a stop on the data both keep what was written.
   const RunStatus commit = CommitRunFiles(options, *files);
   if (!commit.ok()) {

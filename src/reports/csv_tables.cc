@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace etcross {
 namespace {
@@ -79,7 +80,7 @@ std::string_view StationName(const SiteHeader& site) {
 }
 
 void CsvRow::Separate() {
-  if (!first_) text_.push_back(',');
+  if (!first_) text_[size_++] = ',';
   first_ = false;
 }
 
@@ -89,34 +90,39 @@ CsvRow& CsvRow::Text(std::string_view text) {
   const bool quote =
       text.find_first_of(",\"\r\n") != std::string_view::npos ||
       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  // Room for the text with every character doubled, quotes and the line
+  // end; a longer text (none of these tables has one) is cut.
+  const std::size_t room = (kCapacity - size_ - 4) / 2;
+  if (text.size() > room) text = text.substr(0, room);
   if (!quote) {
-    text_.append(text);
+    std::memcpy(text_.data() + size_, text.data(), text.size());
+    size_ += text.size();
     return *this;
   }
-  text_.push_back('"');
+  text_[size_++] = '"';
   for (const char c : text) {
-    if (c == '"') text_.push_back('"');
-    text_.push_back(c);
+    if (c == '"') text_[size_++] = '"';
+    text_[size_++] = c;
   }
-  text_.push_back('"');
+  text_[size_++] = '"';
   return *this;
 }
 
 CsvRow& CsvRow::Int(std::int64_t value) {
   Separate();
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  text_.append(buf, res.ptr);
+  const auto res = std::to_chars(text_.data() + size_,
+                                 text_.data() + kCapacity - 2, value);
+  size_ = static_cast<std::size_t>(res.ptr - text_.data());
   return *this;
 }
 
 CsvRow& CsvRow::Real(double value) {
   Separate();
   if (std::isnan(value)) return *this;
-  char buf[32];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
-  text_.append(buf, res.ptr);
+  const auto res = std::to_chars(text_.data() + size_,
+                                 text_.data() + kCapacity - 2,
+                                 static_cast<float>(value));
+  size_ = static_cast<std::size_t>(res.ptr - text_.data());
   return *this;
 }
 
@@ -126,9 +132,9 @@ CsvRow& CsvRow::Empty() {
 }
 
 void CsvRow::WriteTo(OutputFile& out) {
-  text_.push_back('\r');
-  out.WriteLine(text_);
-  text_.clear();
+  text_[size_++] = '\r';
+  out.WriteLine(std::string_view(text_.data(), size_));
+  size_ = 0;
   first_ = true;
 }
 

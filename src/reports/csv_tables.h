@@ -17,7 +17,8 @@
 
 namespace etcross {
 
-// One CSV row built field by field.
+// One CSV row built field by field, in a fixed buffer: every row of these
+// tables is far shorter (at most 60 fields of at most 42 characters).
 class CsvRow {
  public:
   CsvRow& Text(std::string_view text);
@@ -30,8 +31,10 @@ class CsvRow {
   void WriteTo(OutputFile& out);
 
  private:
+  static constexpr std::size_t kCapacity = 4096;
   void Separate();
-  std::string text_;
+  std::array<char, kCapacity> text_;
+  std::size_t size_ = 0;
   bool first_ = true;
 };
 

@@ -42,19 +42,24 @@ void AppendNumber(std::string& out, double v) {
   out.append(buf, res.ptr);
 }
 
-// A pixel coordinate, to a tenth of a pixel.
-void AppendPixel(std::string& out, double v) {
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf,
-                                 std::round(v * 10) / 10,
-                                 std::chars_format::fixed);
-  out.append(buf, res.ptr);
-}
-
 void AppendInt(std::string& out, std::int64_t v) {
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, res.ptr);
+}
+
+// A pixel coordinate, to a tenth of a pixel (finite, within the page).
+void AppendPixel(std::string& out, double v) {
+  std::int64_t tenths = std::llround(v * 10);
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
+  AppendInt(out, tenths / 10);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
 }
 
 // A tidy step for about `ticks` intervals over span.
@@ -243,9 +248,33 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-void HtmlReport::SetSite(std::string_view station, std::int32_t year) {
-  station_ = std::string(station);
-  year_ = year;
+void HtmlReport::Begin(std::string_view station, std::int32_t year,
+                       OutputFile& out) {
+  std::string& page = text_;
+  page.clear();
+  page +=
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+      "<meta name=\"viewport\" content=\"width=device-width, "
+      "initial-scale=1\"/><title>";
+  page += EscapeHtml(station);
+  page += " \u2013 reference ET comparison</title><style>";
+  page += kStyle;
+  page += "</style></head><body><h1>";
+  page += EscapeHtml(station);
+  if (year != 0 || !station.empty()) {
+    page += "\u2003";
+    AppendInt(page, year);
+  }
+  page +=
+      "</h1><p class=\"note\">Reference evapotranspiration by seven methods, "
+      "mm/day, and their month-by-month comparison by regression through "
+      "the origin: each ratio is the b of y = b x fitted to the days of the "
+      "month; the regression coefficient is sqrt(|1 &#8722; SSE/SST|) of "
+      "that fit. A month of fewer than two days has no fit. "
+      "<a href=\"#daily\">Daily values</a> follow the comparisons.</p>";
+  out.WriteLine(page);
+  begun_ = true;
+  days_.reserve(4096);
 }
 
 void HtmlReport::AddDay(const DayView& v) {
@@ -256,8 +285,9 @@ void HtmlReport::AddDay(const DayView& v) {
   days_.push_back(d);
 }
 
-void HtmlReport::AddComparison(const ComparisonView& c) {
-  std::string& out = sections_;
+void HtmlReport::AddComparison(const ComparisonView& c, OutputFile& file) {
+  std::string& out = text_;
+  out.clear();
   std::string title;
   if (c.all_years) {
     title = "All years";
@@ -379,31 +409,16 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
     }
   }
   out += "</tbody></table></div></section>";
+  file.WriteLine(out);
 }
 
-void HtmlReport::Write(OutputFile& out) const {
-  std::string page;
-  page.reserve(sections_.size() + 64 * days_.size() * kMethods.size() + 4096);
-  page +=
-      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
-      "<meta name=\"viewport\" content=\"width=device-width, "
-      "initial-scale=1\"/><title>";
-  page += EscapeHtml(station_);
-  page += " \u2013 reference ET comparison</title><style>";
-  page += kStyle;
-  page += "</style></head><body><h1>";
-  page += EscapeHtml(station_);
-  page += "\u2003";
-  AppendInt(page, year_);
-  page +=
-      "</h1><p class=\"note\">Reference evapotranspiration by seven methods, "
-      "mm/day, and their month-by-month comparison by regression through "
-      "the origin: each ratio is the b of y = b x fitted to the days of the "
-      "month; the regression coefficient is sqrt(|1 &#8722; SSE/SST|) of "
-      "that fit. A month of fewer than two days has no fit.</p>";
+void HtmlReport::Finish(OutputFile& out) {
+  if (!begun_) Begin({}, 0, out);
+  std::string& page = text_;
+  page.clear();
 
   // The daily values over the whole record.
-  page += "<section><h2>Daily reference ET</h2>";
+  page += "<section id=\"daily\"><h2>Daily reference ET</h2>";
   if (days_.empty()) {
     page += "<p class=\"note\">The input holds no daily record.</p>";
   } else {
@@ -445,23 +460,62 @@ void HtmlReport::Write(OutputFile& out) const {
       Label(page, x + 2, f.top + f.height + 16, "start", text);
     }
     std::array<std::string, 7> names;
+    // More days than pixel columns: each column draws the smallest and the
+    // largest value of its days, in their order, which is what a line
+    // through every day would show at this width.
+    const auto columns = static_cast<std::size_t>(f.width);
+    const bool envelope = days_.size() > 2 * columns;
+    std::vector<std::size_t> picks;
     for (std::size_t k = 0; k < kMethods.size(); ++k) {
+      out.WriteLine(page);
+      page.clear();
+      picks.clear();
+      if (envelope) {
+        std::size_t first = 0;
+        for (std::size_t c = 0; c < columns && first < days_.size(); ++c) {
+          const std::size_t end = std::min(
+              days_.size(), (c + 1) * days_.size() / columns);
+          std::size_t low = first, high = first, gap = end;
+          for (std::size_t i = first; i < end; ++i) {
+            const Real32 v = days_[i].et[k];
+            if (!std::isfinite(v)) {
+              gap = std::min(gap, i);
+              continue;
+            }
+            if (!std::isfinite(days_[low].et[k]) || v < days_[low].et[k]) {
+              low = i;
+            }
+            if (!std::isfinite(days_[high].et[k]) || v > days_[high].et[k]) {
+              high = i;
+            }
+          }
+          // A missing value in the column breaks the line there.
+          std::array<std::size_t, 3> column = {low, high, gap};
+          std::sort(column.begin(), column.end());
+          for (std::size_t j = 0; j < column.size(); ++j) {
+            if (column[j] < end && (j == 0 || column[j] != column[j - 1])) {
+              picks.push_back(column[j]);
+            }
+          }
+          first = end;
+        }
+      } else {
+        for (std::size_t i = 0; i < days_.size(); ++i) picks.push_back(i);
+      }
       Series(
-          page, f, days_.size(),
-          [&](std::size_t i, double* x, double* y) {
-            *x = static_cast<double>(i);
-            *y = days_[i].et[k];
+          page, f, picks.size(),
+          [&](std::size_t j, double* x, double* y) {
+            *x = static_cast<double>(picks[j]);
+            *y = days_[picks[j]].et[k];
             return std::isfinite(*y);
           },
-          k, days_.size() > 2000 ? 0.6 : 1.2);
+          k, envelope ? 0.8 : 1.2);
       names[k] = std::string(kMethods[k].name);
     }
     Legend(page, 60, f.top + f.height + 42, 1040, 4, names);
     page += "</svg>";
   }
-  page += "</section>";
-  page += sections_;
-  page += "</body></html>";
+  page += "</section></body></html>";
   out.WriteLine(page);
 }
 

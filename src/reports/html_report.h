@@ -16,26 +16,30 @@
 
 namespace etcross {
 
+// The page is written as the run goes: the head and the site line once
+// the header is read, each comparison when it is made, and the chart of
+// the daily values, which needs the whole record, at the end.
 class HtmlReport {
  public:
-  // The site line: the station title and the header's year.
-  void SetSite(std::string_view station, std::int32_t year);
-  // One day of the all-years pass.
+  // The head of the page and the site line: the station title and the
+  // header's year.
+  void Begin(std::string_view station, std::int32_t year, OutputFile& out);
+  // One day of the all-years pass, kept for the daily chart.
   void AddDay(const DayView& v);
   // One comparison, in the order they are made.
-  void AddComparison(const ComparisonView& c);
-  // Writes the page.
-  void Write(OutputFile& out) const;
+  void AddComparison(const ComparisonView& c, OutputFile& out);
+  // The daily chart and the end of the page (the head too, when the run
+  // stopped before the header was read).
+  void Finish(OutputFile& out);
 
  private:
   struct Day {
     std::int32_t year, month, day;
     std::array<Real32, kMethodCount> et;
   };
-  std::string station_;
-  std::int32_t year_ = 0;
+  bool begun_ = false;
   std::vector<Day> days_;
-  std::string sections_;  // the comparisons' sections, as written
+  std::string text_;  // the piece being written
 };
 
 // The text with &, <, >, " and ' written as character references.
