@@ -41,6 +41,7 @@ struct RunFiles {
   OutputFile comparison_csv;  // --csv
   OutputFile totals_csv;      // --csv
   OutputFile html;            // --html
+  OutputFile checks_csv;      // --check
 };
 
 // Which option asks for an output.
@@ -53,7 +54,7 @@ struct OutputEntry {
 };
 
 // Every output of a run, in the order they are opened.
-inline constexpr std::array<OutputEntry, 11> kOutputTable = {{
+inline constexpr std::array<OutputEntry, 12> kOutputTable = {{
     {"", [](RunFiles& f) -> OutputFile& { return f.report; },
      OutputKind::kAlways},
     {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
@@ -77,6 +78,8 @@ inline constexpr std::array<OutputEntry, 11> kOutputTable = {{
      OutputKind::kCsv},
     {"report.html", [](RunFiles& f) -> OutputFile& { return f.html; },
      OutputKind::kHtml},
+    {"checks.csv", [](RunFiles& f) -> OutputFile& { return f.checks_csv; },
+     OutputKind::kCheck},
 }};
 
 // Whether the run's options ask for the output.

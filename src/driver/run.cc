@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "checks/data_checks.h"
 #include "common/join.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
@@ -29,13 +30,16 @@ RunStatus ReadFailed(const std::string& file, int error) {
             "; no output was replaced"}));
 }
 
-// Reads both header lines.
+// Reads both header lines; facts receives what the reads showed.
 RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
-                         LineSource& input) {
+                         LineSource& input, HeaderFacts& facts) {
   ReadFailure failure;
-  ReadOutcome outcome = ReadTitle(s.reader, input, s.site, &failure);
+  ReadOutcome outcome =
+      ReadTitle(s.reader, input, s.site, &failure, &facts.title_length);
   if (outcome == ReadOutcome::kDone) {
+    facts.title = s.reader.shape();
     outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
+    if (outcome == ReadOutcome::kDone) facts.site_line = s.reader.shape();
     if (outcome == ReadOutcome::kUnreadable) {
       return DataStop(
           name, failure.line,
@@ -87,12 +91,17 @@ std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
 // Everything a pass needs besides the program state.
 struct PassContext {
   PassContext(const RunOptions& o, RunFiles& f, OutputFile* console_out)
-      : options(o), files(f), console(console_out), negative_log(f.negdata) {}
+      : options(o),
+        files(f),
+        console(console_out),
+        negative_log(f.negdata),
+        checks(o.check ? &f.checks_csv : nullptr) {}
   const RunOptions& options;
   RunFiles& files;
   OutputFile* console;                // the dialogue's console, or none
   NegativeLog negative_log;           // NEGDATA
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
+  DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
   HtmlReport html;                    // with --html
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
@@ -170,6 +179,8 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   c.first_year = std::min(c.first_year, s.day.YEAR);
   c.last_year = std::max(c.last_year, s.day.YEAR);
   if (s.driver.ITRG == -1) {
+    c.checks.CheckRecord(s.day, wd_read, s.reader.shape(), s.cal.RA(s.day.DOY),
+                         s.w.RSO);
     const DayView view{s.day, s.driver.I, s.cal, s.w,
                        s.crop, s.pm,      s.kim, s.store};
     WriteDailyLines(view, c.files.daily);
@@ -198,7 +209,9 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
     if (!c.files.input.Rewind()) {
       return ReadFailed(c.options.input, errno);
     }
-    RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input);
+    HeaderFacts facts;
+    RunStatus status =
+        ReadSiteHeader(c.options.input, s, c.files.input, facts);
     if (!status.ok()) return status;
   }
   ClearComparison(s.store, s.stats);
@@ -248,7 +261,9 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   if (c.options.csv) {
     c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
   }
-  RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input);
+  HeaderFacts facts;
+  RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input, facts);
+  if (status.ok()) c.checks.CheckHeader(s.site, s.day.YEAR, facts);
   if (status.ok()) status = CheckSiteHeights(c.options.input, s);
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
@@ -262,6 +277,27 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
                     "used");
   }
   return status;
+}
+
+// One line for the findings of the checks: how many, in the header and
+// in how many records, and where they are listed.
+std::string FindingsSummary(const DataChecks& checks, bool listed) {
+  const std::int64_t n = checks.findings();
+  const std::int64_t header = checks.header_findings();
+  const std::int64_t records = checks.records_with_findings();
+  std::string text;
+  text.reserve(128);  // one allocation, however many findings
+  text += std::to_string(n);
+  text += n == 1 ? " finding in " : " findings in ";
+  if (header > 0) text += "the header";
+  if (header > 0 && records > 0) text += " and ";
+  if (records > 0) {
+    text += std::to_string(records);
+    text += records == 1 ? " record" : " records";
+  }
+  text += listed ? "; checks.csv lists them"
+                 : "; etcross --check lists them in checks.csv";
+  return text;
 }
 
 }  // namespace
@@ -300,6 +336,11 @@ int RunStation(const RunOptions& options, OutputFile* console,
   if (!commit.ok()) {
     Diagnose(err, commit);
     return commit.exit;
+  }
+  if (context->checks.findings() > 0) {
+    Diagnose(err, RunStatus::Fail(status.exit, options.input, 0,
+                                  FindingsSummary(context->checks,
+                                                  options.check)));
   }
   return status.exit;
 }

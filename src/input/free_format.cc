@@ -122,6 +122,8 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
   std::string_view line;
   if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
   const std::int64_t first_line = src.line_number();
+  shape_.first_line = first_line;
+  shape_.first_quoted = false;
   bool cut = src.truncated();
   bool started = false;  // something other than blanks was read
   std::size_t pos = 0;
@@ -172,7 +174,11 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
       before = Before::kComma;
       continue;
     }
-    if (c == '/') return ReadOutcome::kDone;
+    if (c == '/') {
+      shape_.last_line = src.line_number();
+      shape_.text_after = false;
+      return ReadOutcome::kDone;
+    }
 
     // Optional repeat factor r*.
     std::size_t count = 1;
@@ -198,6 +204,7 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
     if (line[pos] == '\'' || line[pos] == '"') {
       const char delim = line[pos++];
       quoted = true;
+      if (k == 0) shape_.first_quoted = true;
       token_.clear();
       for (;;) {
         if (pos == line.size()) {
@@ -250,6 +257,9 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
     }
     before = Before::kValue;
   }
+  shape_.last_line = src.line_number();
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  shape_.text_after = pos < line.size();
   return ReadOutcome::kDone;
 }
 

@@ -48,14 +48,26 @@ struct ReadFailure {
   bool incomplete = false;
 };
 
+// How the last read lay in its source.
+struct ReadShape {
+  std::int64_t first_line = 0;  // its first line
+  std::int64_t last_line = 0;   // the line it ended on
+  bool first_quoted = false;    // its first value was a quoted constant
+  bool text_after = false;      // something other than blanks followed the
+                                // last value on the last line
+};
+
 class FreeFormatReader {
  public:
   // Fills fields from the next line(s) of src. On kUnreadable, failure (if
   // given) says where.
   ReadOutcome Read(LineSource& src, std::span<const Field> fields,
                    ReadFailure* failure = nullptr);
+  // The shape of the last read that ended with kDone.
+  const ReadShape& shape() const { return shape_; }
 
  private:
+  ReadShape shape_;
   // Decoded value of a quoted character constant; only its first
   // kMaxToken characters are kept (character fields are narrower).
   static constexpr std::size_t kMaxToken = 256;

@@ -9,8 +9,9 @@ const std::array<std::string_view, 6> kSiteLineFieldNames = {
     "YEAR", "LAT", "LONG", "ELEV", "ZH", "ZM"};
 
 ReadOutcome ReadTitle(FreeFormatReader& reader, LineSource& src,
-                      SiteHeader& site, ReadFailure* failure) {
-  const Field fields[] = {Field::Chars(site.SITE.data(), 20)};
+                      SiteHeader& site, ReadFailure* failure,
+                      std::size_t* title_length) {
+  const Field fields[] = {Field::Chars(site.SITE.data(), 20, title_length)};
   return reader.Read(src, fields, failure);
 }
 

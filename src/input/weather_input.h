@@ -47,8 +47,10 @@ extern const std::array<std::string_view, 12> kDailyFieldNames;
 // Names of the site line's fields, in reading order.
 extern const std::array<std::string_view, 6> kSiteLineFieldNames;
 
+// title_length, when given, receives the title's length as written.
 ReadOutcome ReadTitle(FreeFormatReader& reader, LineSource& src,
-                      SiteHeader& site, ReadFailure* failure = nullptr);
+                      SiteHeader& site, ReadFailure* failure = nullptr,
+                      std::size_t* title_length = nullptr);
 ReadOutcome ReadSiteLine(FreeFormatReader& reader, LineSource& src,
                          SiteHeader& site, DailyRecord& day,
                          ReadFailure* failure = nullptr);

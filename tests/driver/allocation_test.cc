@@ -61,9 +61,11 @@ long AllocationsOfARun(const std::string& input) {
 }
 
 TEST(AllocationTest, NothingIsAllocatedPerRecordOrPerYear) {
+  // Both runs find something in the data (the large one on most of its
+  // records: its months have 31 days), so both print the one summary line.
   const std::string one_record =
       "'Alloc'\n2001 42.55 -114.35 1195 2 3\n"
-      "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n";
+      "2001 7 15 190 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n";
   const long small = AllocationsOfARun(one_record);
   const long large = AllocationsOfARun(Station(3));
   EXPECT_EQ(small, large);
