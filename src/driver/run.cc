@@ -69,9 +69,9 @@ RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s) {
   return DataStop(name, 0, std::move(why));
 }
 
-// A record whose month, day of the year or month count has no slot in the
-// tables stops the run before anything of it is stored.
-std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
+// A record whose month or day of the year has no slot in the tables stops
+// the run before anything of it is stored.
+std::string CheckSlot(const DailyRecord& day) {
   if (day.M < 1 || day.M > 12) {
     return Join({"M = ", std::to_string(day.M),
                  " is outside 1 to 12: the record has no month"});
@@ -79,11 +79,6 @@ std::string CheckSlot(const DailyRecord& day, const SampleStore& store) {
   if (day.DOY < 1 || day.DOY > 366) {
     return Join({"DOY = ", std::to_string(day.DOY),
                  " is outside 1 to 366: the record has no day of the year"});
-  }
-  if (store.IDY(day.M) >= kSlotsPerMonth) {
-    return Join({"a record of month ", std::to_string(day.M), " beyond the ",
-                 std::to_string(kSlotsPerMonth),
-                 " one comparison can hold (25 years of a 31-day month)"});
   }
   return {};
 }
@@ -235,7 +230,7 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
     }
     if (read == RecordRead::kRecord) {
       d.JYR = s.day.YEAR;
-      std::string no_slot = CheckSlot(s.day, s.store);
+      std::string no_slot = CheckSlot(s.day);
       if (!no_slot.empty()) {
         return DataStop(c.options.input, c.files.input.line_number(),
                         Join({no_slot, "; the run stops here"}));

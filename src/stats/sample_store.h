@@ -10,13 +10,22 @@
 
 namespace etcross {
 
-inline constexpr std::int32_t kSlotsPerMonth =
-    775;  // 25 years of a 31-day month
+// Slots of each month held from the start: 25 years of a 31-day month.
+// A longer record grows the store.
+inline constexpr std::int32_t kSlotsPerMonth = 775;
 
 // One method's values, mm/day, indexed (slot, month).
-using MethodTable = Table2<Real32, kSlotsPerMonth, 12>;
+using MethodTable = GrowingTable2<Real32, 12>;
 
 struct SampleStore {
+  SampleStore()
+      : ETRASCE(kSlotsPerMonth),
+        ETOASCE(kSlotsPerMonth),
+        ETrs(kSlotsPerMonth),
+        ETos(kSlotsPerMonth),
+        ETRKIM(kSlotsPerMonth),
+        ETOHGRV(kSlotsPerMonth),
+        ETOSLV(kSlotsPerMonth) {}
   MethodTable ETRASCE;  // ASCE Penman-Monteith resistance form, alfalfa
   MethodTable ETOASCE;  // ASCE Penman-Monteith resistance form, grass
   MethodTable ETrs;     // ASCE standardized, tall reference
@@ -48,11 +57,16 @@ inline constexpr std::array<MethodInfo, kMethodCount> kMethods = {{
     {"EToSLV", &SampleStore::ETOSLV},
 }};
 
-// Counts the day into month M and sets KNT. M must be 1..12 and the month
-// must have a free slot.
+// Counts the day into month M and sets KNT, growing the method tables
+// when the month has no free slot. M must be 1..12.
 inline void CountDay(std::int32_t M, SampleStore& store) {
   store.IDY(M) = store.IDY(M) + 1;
   store.KNT = store.IDY(M);
+  if (store.KNT > store.ETrs.rows()) {
+    for (const MethodInfo& method : kMethods) {
+      (store.*method.values).Grow(store.KNT);
+    }
+  }
 }
 
 }  // namespace etcross

@@ -12,13 +12,14 @@
 
 namespace etcross {
 
-// Highest day counter of one comparison: every slot of all 12 months.
-inline constexpr std::int32_t kMaxDaysPerComparison = 12 * kSlotsPerMonth;
+// Day counters of one comparison held from the start: every slot of all
+// 12 months. A longer comparison grows the table.
+inline constexpr std::int32_t kInitialDaysPerComparison = 12 * kSlotsPerMonth;
 
 struct WeatherTerms {
   // Mean air temperature of day I of the comparison, degrees C. Only the
   // current day's entry is ever read.
-  Table<Real32, -2, kMaxDaysPerComparison> TAVG;
+  GrowingTable<Real32, -2> TAVG{kInitialDaysPerComparison};
   Real32 TAV;      // mean air temperature, degrees F
   Real32 EMX;      // saturation vapour pressure at TMAX, kPa
   Real32 EMN;      // saturation vapour pressure at TMIN, kPa

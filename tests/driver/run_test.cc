@@ -151,22 +151,24 @@ TEST(RunTest, RecordsWithoutASlotStopWithTheirLine) {
   }
 }
 
-TEST(RunTest, TwentyFiveYearsOfAMonthFitTheTwentySixthDoesNot) {
-  std::string input = kHeader;
-  for (int k = 0; k < 775; ++k) input += "2001 1 1 1 5 1 0.5 10 2 0 0 0\n";
-  {
+TEST(RunTest, AMonthOfAnyLengthFits) {
+  // 775 records of one month fit the tables as first laid out; the 776th
+  // and on grow them. The report's count (I3) shows asterisks from 1000.
+  for (const int n : {775, 776, 1000, 2000}) {
+    SCOPED_TRACE(n);
+    std::string input = kHeader;
+    for (int k = 0; k < n; ++k) input += "2001 1 1 1 5 1 0.5 10 2 0 0 0\n";
     ScratchFolder dir;
     dir.Write("in.dat", input);
-    EXPECT_EQ(dir.Run("in.dat rep.txt\n").status, kExitNormal);
+    const auto r = dir.Run("in.dat rep.txt\n");
+    EXPECT_EQ(r.status, kExitNormal) << r.errors;
+    EXPECT_EQ(CountLines(dir.Read("ETrsETos")), n);
+    const std::string report = dir.Read("rep.txt");
+    const auto at = report.find(" NUMBER OF VALUES");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.substr(at + 49, 3),
+              n < 1000 ? std::to_string(n) : std::string("***"));
   }
-  ScratchFolder dir;
-  dir.Write("in.dat", input + "2001 1 1 1 5 1 0.5 10 2 0 0 0\n");
-  const auto r = dir.Run("in.dat rep.txt\n");
-  EXPECT_EQ(r.status, kExitDataStopped);
-  EXPECT_NE(r.errors.find("in.dat:778: a record of month 1 beyond the 775"),
-            std::string::npos)
-      << r.errors;
-  EXPECT_EQ(CountLines(dir.Read("ETrsETos")), 775);
 }
 
 TEST(RunTest, NeverOverwritesTheInput) {

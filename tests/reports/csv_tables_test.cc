@@ -53,8 +53,8 @@ TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
 
 // A month of a method pair filled from lists of y and x values.
 struct PairFixture {
-  std::unique_ptr<MethodTable> Y = std::make_unique<MethodTable>();
-  std::unique_ptr<MethodTable> X = std::make_unique<MethodTable>();
+  std::unique_ptr<MethodTable> Y = std::make_unique<MethodTable>(8);
+  std::unique_ptr<MethodTable> X = std::make_unique<MethodTable>(8);
   std::int32_t Fill(const std::vector<double>& y, const std::vector<double>& x,
                     std::int32_t IM) {
     for (std::size_t i = 0; i < y.size(); ++i) {

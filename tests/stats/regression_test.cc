@@ -18,7 +18,7 @@ struct Fit {
 };
 
 Fit RunSTZERO(const Sample& s) {
-  static MethodTable X, Y;  // large: keep them off the stack
+  static MethodTable X(kSlotsPerMonth), Y(kSlotsPerMonth);
   static PairStatistics stats;
   stats = PairStatistics();
   for (std::size_t i = 0; i < s.x.size(); ++i) {
