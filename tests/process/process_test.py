@@ -2,7 +2,8 @@
 a kill, memory limits on huge inputs, permissions as another user, a full
 file system.
 
-    process_test.py PROGRAM BUILD_DIR SOURCE_DIR PEAK_RSS [unittest names...]
+    process_test.py PROGRAM BUILD_DIR SOURCE_DIR PEAK_RSS MAKE_STATION
+                    [unittest names...]
 """
 import os
 import resource
@@ -15,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-PROGRAM = BUILD_DIR = SOURCE_DIR = PEAK_RSS = None
+PROGRAM = BUILD_DIR = SOURCE_DIR = PEAK_RSS = MAKE_STATION = None
 OUTPUTS = ["report.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
            "NEGDATA"]
 HEADER = b"'Test Site'\n2001 42.55 -114.35 1195 2 2\n"
@@ -501,6 +502,77 @@ def png_colours(data):
     return colours
 
 
+def make_station(first_year, years):
+    return subprocess.run([MAKE_STATION, str(first_year), str(years)],
+                          capture_output=True, check=True).stdout
+
+
+def read_csv(path):
+    import csv
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+class LongRecords(unittest.TestCase):
+    """A 46-year station (1975 to 2020) runs to its end in bounded memory;
+    its year segments equal the same years run alone, and its pooled fits
+    equal an independent calculation from its daily values."""
+
+    PAIRS = [("ETrs", "ETRASCE"), ("ETrs", "ETrKIM"), ("ETrs", "EToHRGV"),
+             ("ETrs", "ETos"), ("ETRASCE", "EToASCE"), ("ETos", "EToASCE"),
+             ("ETos", "EToHRGV")]
+
+    def test_46_years(self):
+        station = make_station(1975, 46)
+        with Folder() as d:
+            d.write("long.dat", station)
+            code, err, rss = peak_rss_kib(["--csv", "-o", "long", "long.dat"],
+                                          d.path, 1 << 30)
+            self.assertIn(code, (0,), err)
+            self.assertLess(rss, 8 * 1024, "peak RSS %d KiB" % rss)
+            rows = read_csv(os.path.join(d.path, "long", "comparison.csv"))
+            daily = read_csv(os.path.join(d.path, "long", "daily.csv"))
+            self.assertEqual(daily[0]["YEAR"], "1975")
+            self.assertEqual(daily[-1]["YEAR"], "2020")
+            report = d.read(os.path.join("long", "report.txt")).decode()
+            # January holds 46 * 31 = 1426 days: asterisks in the report's
+            # I3 count, the number in the CSV.
+            self.assertIn(" NUMBER OF VALUES" + " " * 32 + "***", report)
+
+            # The pooled fits from the daily values, in double precision.
+            pooled = [r for r in rows if r["comparison"] == "all"]
+            self.assertEqual(len(pooled), 84)
+            for r in pooled:
+                m = r["month"]
+                days = [x for x in daily if x["M"] == m]
+                self.assertEqual(int(r["n"]), len(days))
+                sxy = sum(float(x[r["y"]]) * float(x[r["x"]]) for x in days)
+                sxx = sum(float(x[r["x"]]) ** 2 for x in days)
+                self.assertAlmostEqual(float(r["ratio"]) / (sxy / sxx), 1,
+                                       delta=2e-5, msg=(m, r["y"], r["x"]))
+
+            # Each year segment as the same year run alone.
+            by_year = {}
+            lines = station.split(b"\n")
+            for line in lines[2:]:
+                if line.strip():
+                    by_year.setdefault(line.split()[0], []).append(line)
+            for year in (b"1975", b"1996", b"2000", b"2020"):
+                name = year.decode()
+                header = lines[1].split(b" ", 1)
+                text = b"\n".join([lines[0], year + b" " + header[1]] +
+                                  by_year[year]) + b"\n"
+                d.write(name + ".dat", text)
+                status, _, err = run(["--csv", "-o", name, name + ".dat"],
+                                     d.path)
+                self.assertEqual(status, 0, err)
+                alone = [r for r in read_csv(os.path.join(
+                    d.path, name, "comparison.csv")) if r["comparison"] == name]
+                segment = [r for r in rows if r["comparison"] == name]
+                self.assertEqual(len(segment), 84)
+                self.assertEqual(segment, alone, name)
+
+
 class Installed(unittest.TestCase):
     def test_install_and_run_from_the_prefix(self):
         with Folder() as prefix, Folder() as d:
@@ -539,6 +611,6 @@ class Installed(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, BUILD_DIR, SOURCE_DIR, PEAK_RSS = (
-        os.path.abspath(a) for a in sys.argv[1:5])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    PROGRAM, BUILD_DIR, SOURCE_DIR, PEAK_RSS, MAKE_STATION = (
+        os.path.abspath(a) for a in sys.argv[1:6])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
