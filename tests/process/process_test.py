@@ -573,6 +573,88 @@ class LongRecords(unittest.TestCase):
                 self.assertEqual(segment, alone, name)
 
 
+def network(folder, count):
+    """count small stations, each its own title, latitude and years."""
+    names = []
+    for k in range(count):
+        years = 1 + k % 2
+        text = make_station(1990 + k % 20, years).split(b"\n")
+        text[0] = b"'Station %03d'" % k
+        fields = text[1].split()
+        fields[1] = b"%.2f" % (25 + k * 0.4)
+        text[1] = b" ".join(fields)
+        name = "st%03d.dat" % k
+        folder.write(name, b"\n".join(text))
+        names.append(name)
+    return names
+
+
+class Network(unittest.TestCase):
+    """The README's recipes over 60 stations: each station's outputs as its
+    own single run, and every comparison.csv stacked into one table."""
+    COUNT = 60
+
+    def check_network(self, d, names, out):
+        for name in names:
+            stem = name[:-4]
+            single = os.path.join(d.path, "single", stem)
+            status, _, err = run(["--csv", "-o", single, name], d.path)
+            self.assertEqual(status, 0, err)
+            for f in OUTPUTS + ["daily.csv", "comparison.csv", "totals.csv"]:
+                self.assertEqual(d.read(os.path.join(out, stem, f)),
+                                 d.read(os.path.join(single, f)), (stem, f))
+
+    def test_xargs_and_parallel(self):
+        with Folder() as d:
+            names = network(d, self.COUNT)
+            recipe = ("ls st*.dat | xargs -P 2 -I{} sh -c "
+                      "'%s --csv -o \"out/$(basename {} .dat)\" {}'" % PROGRAM)
+            r = subprocess.run(recipe, shell=True, cwd=d.path,
+                               capture_output=True)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.check_network(d, names, "out")
+            # Gathered: one header, then every station's rows.
+            r = subprocess.run("awk 'FNR > 1 || NR == 1' out/*/comparison.csv"
+                               " > network.csv", shell=True, cwd=d.path)
+            self.assertEqual(r.returncode, 0)
+            rows = read_csv(os.path.join(d.path, "network.csv"))
+            stations = {row["station"] for row in rows}
+            self.assertEqual(len(stations), self.COUNT)
+            # 84 rows for the pooled comparison and for each year.
+            expected = sum(84 * (1 + 1 + k % 2) for k in range(self.COUNT))
+            self.assertEqual(len(rows), expected)
+            if shutil.which("parallel"):
+                r = subprocess.run(
+                    [shutil.which("parallel"), "-j", "2", PROGRAM, "--csv",
+                     "-o", "par/{/.}", "{}", ":::"] + names, cwd=d.path,
+                    capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.check_network(d, names, "par")
+
+    def test_array_task_bodies_run_every_station_once(self):
+        script = os.path.join(SOURCE_DIR, "examples", "etcross_array.sbatch")
+        with Folder() as d:
+            names = network(d, 53)
+            d.write("stations.txt", "\n".join(names).encode() + b"\n")
+            # The program behind a wrapper that logs each station it runs.
+            d.write("wrapper.sh", ("#!/bin/sh\necho \"$4\" >> %s/runs.log\n"
+                                   "exec %s \"$@\"\n" % (d.path, PROGRAM)
+                                   ).encode())
+            os.chmod(os.path.join(d.path, "wrapper.sh"), 0o755)
+            tasks = 8
+            for task in range(10, 10 + tasks):  # indices need not start at 0
+                env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(task),
+                           SLURM_ARRAY_TASK_MIN="10",
+                           SLURM_ARRAY_TASK_COUNT=str(tasks),
+                           ETCROSS=os.path.join(d.path, "wrapper.sh"))
+                r = subprocess.run(["bash", script, "stations.txt", "out"],
+                                   cwd=d.path, env=env, capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+            runs = d.read("runs.log").decode().split()
+            self.assertEqual(sorted(runs), sorted(names))
+            self.check_network(d, names, "out")
+
+
 class Installed(unittest.TestCase):
     def test_install_and_run_from_the_prefix(self):
         with Folder() as prefix, Folder() as d:
