@@ -655,6 +655,34 @@ class Network(unittest.TestCase):
             self.check_network(d, names, "out")
 
 
+class Slurm(unittest.TestCase):
+    """The job-array script on a real one-node Slurm cluster started on this
+    machine (controller, node daemon and munge)."""
+
+    def test_array_job(self):
+        needed = ["slurmctld", "slurmd", "sbatch", "munged", "sinfo"]
+        if os.geteuid() != 0 or not all(shutil.which(n) for n in needed):
+            self.skipTest("needs root, slurm-wlm and munge")
+        script = os.path.join(SOURCE_DIR, "examples", "etcross_array.sbatch")
+        cluster = os.path.join(SOURCE_DIR, "tests", "process",
+                               "slurm_cluster.sh")
+        with Folder() as d:
+            names = network(d, 12)
+            d.write("stations.txt", "\n".join(names).encode() + b"\n")
+            env = dict(os.environ, ETCROSS=PROGRAM)
+            r = subprocess.run(
+                [cluster, os.path.join(d.path, "cluster"), "sbatch", "--wait",
+                 "--array=0-4", "--chdir=" + d.path, script, "stations.txt",
+                 "out"], cwd=d.path, env=env, capture_output=True, timeout=300)
+            if r.returncode == 77:
+                self.skipTest("no Slurm cluster could start here: %s" %
+                              r.stderr.decode()[-300:])
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            Network.check_network(self, d, names, "out")
+            logs = [n for n in os.listdir(d.path) if n.startswith("etcross_")]
+            self.assertEqual(len(logs), 5)
+
+
 class Installed(unittest.TestCase):
     def test_install_and_run_from_the_prefix(self):
         with Folder() as prefix, Folder() as d:
