@@ -81,11 +81,51 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The floor: read station.dat twice line by line, write the given number
-// of bytes to each output file in 80-character lines.
+// Runs every argument list as a child in dir, `width` at a time; returns
+// the wall time of the whole loop.
+double RunPool(const fs::path& dir,
+               const std::vector<std::vector<std::string>>& jobs, int width) {
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t next = 0;
+  int running = 0;
+  while (next < jobs.size() || running > 0) {
+    while (running < width && next < jobs.size()) {
+      const std::vector<std::string>& args = jobs[next++];
+      const pid_t pid = fork();
+      if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+          argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
+      ++running;
+    }
+    int status = 0;
+    wait(&status);
+    --running;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::cerr << "etcross_bench: a station of the network failed\n";
+      std::exit(1);
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                       start)
+      .count();
+}
+
+// The floor: read INPUT twice line by line, write the given number of
+// bytes to each output file in 80-character lines.
+//   etcross_bench --floor INPUT [NAME BYTES]...
 int Floor(int argc, char** argv) {
   LineSource input;
-  input.Attach(open("station.dat", O_RDONLY), true);
+  input.Attach(open(argv[2], O_RDONLY), true);
   std::string_view line;
   std::size_t sum = 0;
   for (int pass = 0; pass < 2; ++pass) {
@@ -93,7 +133,7 @@ int Floor(int argc, char** argv) {
     input.Rewind();
   }
   const std::string text(79, 'x');
-  for (int k = 2; k < argc; k += 2) {
+  for (int k = 3; k + 1 < argc; k += 2) {
     OutputFile out;
     if (!out.Open(argv[k])) return 1;
     long bytes = std::atol(argv[k + 1]);
@@ -125,7 +165,7 @@ int main(int argc, char** argv) {
   const std::string self_path = fs::read_symlink("/proc/self/exe").string();
 
   RunChild(dir, {program.string()}, dir / "console.txt");  // warm-up
-  std::vector<std::string> floor_args = {self_path, "--floor"};
+  std::vector<std::string> floor_args = {self_path, "--floor", "station.dat"};
   long output_bytes = 0;
   etcross::RunOptions options;
   options.report = "report.txt";
@@ -157,6 +197,40 @@ int main(int argc, char** argv) {
   const double real_ms = Median(real) * 1e3;
   const double floor_ms = Median(floor) * 1e3;
   const double added_ms = Median(added) * 1e3;
+  // A network: 200 one-year stations, two at a time (this machine's
+  // cores), each into its own output folder, against the same loop of the
+  // floor writing as many bytes per station.
+  constexpr int kStations = 200;
+  const fs::path net = dir / "network";
+  fs::create_directories(net);
+  std::vector<std::vector<std::string>> stations, floors;
+  for (int k = 0; k < kStations; ++k) {
+    const std::string name = "st" + std::to_string(1000 + k).substr(1);
+    std::ofstream(net / (name + ".dat"), std::ios::binary)
+        << etcross::bench::MakeStation(1990 + k % 30, 1);
+    stations.push_back(
+        {program.string(), "-o", "out/" + name, name + ".dat"});
+  }
+  RunPool(net, stations, 2);  // warm-up, and the sizes the floor writes
+  for (int k = 0; k < kStations; ++k) {
+    const std::string name = "st" + std::to_string(1000 + k).substr(1);
+    fs::create_directories(net / "floor" / name);
+    std::vector<std::string> args = {self_path, "--floor", name + ".dat"};
+    for (const auto& entry : fs::directory_iterator(net / "out" / name)) {
+      args.push_back("floor/" + name + "/" +
+                     entry.path().filename().string());
+      args.push_back(std::to_string(fs::file_size(entry.path())));
+    }
+    floors.push_back(args);
+  }
+  std::vector<double> net_real, net_floor;
+  for (int k = 0; k < 5; ++k) {
+    net_real.push_back(RunPool(net, stations, 2));
+    net_floor.push_back(RunPool(net, floors, 2));
+  }
+  const double net_s = Median(net_real);
+  const double net_floor_s = Median(net_floor);
+
   std::size_t records = 0;
   for (char c : station) records += c == '\n';
   std::cout << "station: 25 years, " << records - 2 << " records, "
@@ -170,6 +244,11 @@ int main(int argc, char** argv) {
             << " MB\n"
             << "with --csv --html (median of " << runs << "): " << added_ms
             << " ms, " << added_ms / real_ms << " times the plain run, peak "
-            << static_cast<double>(added_rss) / 1024.0 << " MB\n";
+            << static_cast<double>(added_rss) / 1024.0 << " MB\n"
+            << "network of " << kStations
+            << " one-year stations, two at a time (median of 5): "
+            << kStations / net_s << " stations/s, floor "
+            << kStations / net_floor_s << " stations/s, ratio "
+            << net_s / net_floor_s << "\n";
   return 0;
 }
