@@ -169,18 +169,27 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
   const std::int64_t line = shape.first_line;
   const bool valid = IsValidDate(day.YEAR, day.M, day.DAY);
   const std::int64_t number = valid ? DayNumber(day.YEAR, day.M, day.DAY) : 0;
-  const std::string date = valid ? IsoDate(number) : std::string();
+  // The date as text only for a finding: most records have none.
+  std::string date_text;
+  bool have_date_text = false;
+  const auto date = [&]() -> std::string_view {
+    if (!have_date_text && valid) {
+      date_text = IsoDate(number);
+      have_date_text = true;
+    }
+    return date_text;
+  };
 
   if (first_record_) {
     first_record_ = false;
     if (day.YEAR != header_year_) {
-      Add(line, date, "header_year", "YEAR", day.YEAR,
+      Add(line, date(), "header_year", "YEAR", day.YEAR,
           {"the first record's year differs from the header's, ",
                 std::to_string(header_year_)});
     }
   }
   if (shape.last_line > line) {
-    AddText(line, date, "record_lines", "RHMIN", {},
+    AddText(line, date(), "record_lines", "RHMIN", {},
             {"the record's first line holds fewer than twelve values: "
                   "it was completed from line ",
                   std::to_string(shape.last_line)});
@@ -188,32 +197,32 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
 
   // The calendar.
   if (day.YEAR < kMinYear || day.YEAR > kMaxYear) {
-    Add(line, date, "year_range", "YEAR", day.YEAR,
+    Add(line, date(), "year_range", "YEAR", day.YEAR,
         "the year is before 1800 or after 2200 (a two-digit year?)");
   }
   if (!valid) {
-    AddText(line, date, "impossible_date", "DAY",
+    AddText(line, date(), "impossible_date", "DAY",
             Join({std::to_string(day.YEAR), "-", std::to_string(day.M), "-",
                   std::to_string(day.DAY)}),
             "the date does not exist");
   } else {
     const std::int64_t doy = number - DayNumber(day.YEAR, 1, 1) + 1;
     if (day.DOY != doy) {
-      Add(line, date, "doy_mismatch", "DOY", day.DOY,
+      Add(line, date(), "doy_mismatch", "DOY", day.DOY,
           {"DOY contradicts the date, which is day ",
                 std::to_string(doy), " of its year"});
     }
     if (have_previous_) {
       if (number == previous_day_) {
-        AddText(line, date, "repeated_date", "DAY", date,
+        AddText(line, date(), "repeated_date", "DAY", date(),
                 "the record repeats the previous record's date");
       } else if (number < previous_day_) {
-        AddText(line, date, "date_backwards", "DAY", date,
+        AddText(line, date(), "date_backwards", "DAY", date(),
                 {"the record goes back in time from ",
                       IsoDate(previous_day_)});
       } else if (number > previous_day_ + 1) {
         const std::int64_t missing = number - previous_day_ - 1;
-        AddText(line, date, "missing_days", "DAY", date,
+        AddText(line, date(), "missing_days", "DAY", date(),
                 {"no record from ", IsoDate(previous_day_ + 1), " to ",
                       IsoDate(number - 1), " (", std::to_string(missing),
                       missing == 1 ? " day)" : " days)"});
@@ -233,29 +242,29 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
   for (std::size_t k = 0; k < std::size(values); ++k) {
     if (LooksLikeMissingCode(values[k].second)) {
       code[k] = true;
-      Add(line, date, "missing_code", values[k].first, values[k].second,
+      Add(line, date(), "missing_code", values[k].first, values[k].second,
           "the value looks like a missing-value code, not a measurement");
     }
   }
   const double TMAX = day.TMAX, TMIN = day.TMIN, EDPT = day.EDPT;
   const double RS = day.RS;
   if (!code[0] && !code[1] && TMAX < TMIN) {
-    Add(line, date, "tmax_below_tmin", "TMAX", TMAX,
+    Add(line, date(), "tmax_below_tmin", "TMAX", TMAX,
         {"TMAX is below TMIN, ", Number(TMIN),
               ": the temperature-range methods become undefined"});
   }
   if (!code[0] && TMAX > kMaxTmax) {
-    Add(line, date, "tmax_high", "TMAX", TMAX, "TMAX is above 60 C");
+    Add(line, date(), "tmax_high", "TMAX", TMAX, "TMAX is above 60 C");
   }
   if (!code[1] && TMIN < kMinTmin) {
-    Add(line, date, "tmin_low", "TMIN", TMIN, "TMIN is below -90 C");
+    Add(line, date(), "tmin_low", "TMIN", TMIN, "TMIN is below -90 C");
   }
   if (!code[2]) {
     if (EDPT < 0) {
-      Add(line, date, "edpt_negative", "EDPT", EDPT,
+      Add(line, date(), "edpt_negative", "EDPT", EDPT,
           "EDPT, a vapour pressure, is negative (a dew point in C?)");
     } else if (!code[0] && EDPT > SaturationVapourPressure(TMAX)) {
-      Add(line, date, "edpt_above_saturation", "EDPT", EDPT,
+      Add(line, date(), "edpt_above_saturation", "EDPT", EDPT,
           {"EDPT is above the saturation vapour pressure at TMAX, ",
                 Number(SaturationVapourPressure(TMAX)),
                 " kPa (a dew point in C, or a unit other than kPa?)"});
@@ -263,27 +272,27 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
   }
   if (!code[3]) {
     if (RS < 0) {
-      Add(line, date, "rs_negative", "RS", RS, "RS is negative");
+      Add(line, date(), "rs_negative", "RS", RS, "RS is negative");
     } else if (RS > RA) {
-      Add(line, date, "rs_above_ra", "RS", RS,
+      Add(line, date(), "rs_above_ra", "RS", RS,
           {"RS is above the extraterrestrial radiation, ", Number(RA),
                 " MJ/m2/day (a unit other than MJ/m2/day?)"});
     } else if (RS > kRsoMargin * RSO) {
-      Add(line, date, "rs_above_rso", "RS", RS,
+      Add(line, date(), "rs_above_rso", "RS", RS,
           {"RS is more than 10 % above the clear-sky radiation, ",
                 Number(RSO), " MJ/m2/day"});
     }
   }
   if (!code[4]) {
     if (WD < 0) {
-      Add(line, date, "wind_negative", "WD", WD, "WD is negative");
+      Add(line, date(), "wind_negative", "WD", WD, "WD is negative");
     } else if (WD > kMaxWind) {
-      Add(line, date, "wind_high", "WD", WD,
+      Add(line, date(), "wind_high", "WD", WD,
           "WD is above 20 m/s as a daily mean (a unit other than m/s?)");
     }
   }
   if (!code[5] && day.RF < 0) {
-    Add(line, date, "rf_negative", "RF", day.RF, "RF is negative");
+    Add(line, date(), "rf_negative", "RF", day.RF, "RF is negative");
   }
 }
 
