@@ -89,23 +89,32 @@ struct Scratch {
   void CopyOut(int w, char* out) { std::memcpy(out, end() - w, kWide); }
 };
 
-// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d).
+// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d),
+// d <= 4: the decimals two at a time, the blanks in one fixed-size copy.
 void LayOutFixed(bool negative, std::uint64_t mag, int w, int d, char* out) {
   if (mag == 0) negative = false;  // no minus on an all-zero value
   static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000};
-  std::uint64_t int_part = mag / kUnit[d];
+  const std::uint64_t int_part = mag / kUnit[d];
   std::uint64_t frac = mag % kUnit[d];
-  Scratch s;
-  char* p = s.end();
-  for (int k = 0; k < d; ++k) {
+  char buf[2 * kWide];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  int left = d;
+  if (left & 1) {
     *--p = static_cast<char>('0' + frac % 10);
     frac /= 10;
+    --left;
+  }
+  for (; left > 0; left -= 2) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (frac % 100), 2);
+    frac /= 100;
   }
   *--p = '.';
   p = WriteDigits(int_part, p);
-  int len = static_cast<int>(s.end() - p) + (negative ? 1 : 0);
+  int len = static_cast<int>(end - p) + (negative ? 1 : 0);
   if (len > w && int_part == 0) {
-    *p++ = ' ';  // the zero before the point is optional
+    ++p;  // the zero before the point is optional
     --len;
   }
   if (len > w) {
@@ -113,7 +122,8 @@ void LayOutFixed(bool negative, std::uint64_t mag, int w, int d, char* out) {
     return;
   }
   if (negative) *--p = '-';
-  s.CopyOut(w, out);
+  Blanks(out, static_cast<std::size_t>(w - len));
+  std::memcpy(out + (w - len), p, static_cast<std::size_t>(len));
 }
 
 // Fw.d into out[0..w); out has kWide writable bytes at least.
