@@ -155,7 +155,8 @@ class GrowingTable2 {
       std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(Index(1, c)),
                   rows_,
                   data.begin() + static_cast<std::ptrdiff_t>(
-                                     static_cast<std::size_t>(c - 1) * grown));
+                                     static_cast<std::size_t>(c - 1) *
+                                     static_cast<std::size_t>(grown)));
     }
     data_.swap(data);
     rows_ = grown;
