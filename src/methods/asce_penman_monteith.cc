@@ -56,16 +56,23 @@ void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
   const std::int32_t M = day.M;
   // 0.1681 is the von Karman constant 0.41 squared; 86400 s/day and the
   // specific heat of air 0.001013 MJ/kg/C turn the aerodynamic term daily.
-  pm.RAALF = log32((site.ZM - c.DALF) / c.ZOMALF) *
-             log32((site.ZH - c.DALF) / c.ZOHALF) / (0.1681_f32 * w.UZ);
+  if (!pm.have_logs || !(pm.logs_zm == site.ZM) || !(pm.logs_zh == site.ZH)) {
+    pm.LOGMALF = log32((site.ZM - c.DALF) / c.ZOMALF);
+    pm.LOGHALF = log32((site.ZH - c.DALF) / c.ZOHALF);
+    pm.LOGMGRS = log32((site.ZM - c.DGRS) / c.ZOMGRS);
+    pm.LOGHGRS = log32((site.ZH - c.DGRS) / c.ZOHGRS);
+    pm.logs_zm = site.ZM;
+    pm.logs_zh = site.ZH;
+    pm.have_logs = true;
+  }
+  pm.RAALF = pm.LOGMALF * pm.LOGHALF / (0.1681_f32 * w.UZ);
   pm.FAC1 = w.DELTA + w.PC * (1 + c.RSALF / pm.RAALF);
   pm.FAC2 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAALF;
   pm.FAC3 = (w.RN - w.G) * w.DELTA;
   store.ETRASCE(KNT, M) = (pm.FAC3 + pm.FAC2) / pm.FAC1 / w.XLTHT;
   CheckNegative(kLabelETRASCE, store.ETRASCE(KNT, M), day, negdata);
 
-  pm.RAGRS = log32((site.ZM - c.DGRS) / c.ZOMGRS) *
-             log32((site.ZH - c.DGRS) / c.ZOHGRS) / (0.1681_f32 * w.UZ);
+  pm.RAGRS = pm.LOGMGRS * pm.LOGHGRS / (0.1681_f32 * w.UZ);
   pm.FAC4 = w.DELTA + w.PC * (1 + c.RSGRS / pm.RAGRS);
   pm.FAC5 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAGRS;
   pm.FAC6 = (w.RN - w.G) * w.DELTA;

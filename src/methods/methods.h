@@ -24,6 +24,12 @@ struct CropConstants {
 struct PenmanMonteithTerms {
   Real32 RAALF, FAC1, FAC2, FAC3;  // alfalfa; RAALF aerodynamic resistance, s/m
   Real32 RAGRS, FAC4, FAC5, FAC6;  // grass
+  // The profiles' logarithms depend on ZM and ZH alone: computed again only
+  // when either changes.
+  bool have_logs = false;
+  Real32 logs_zm, logs_zh;  // the heights the logarithms belong to
+  Real32 LOGMALF, LOGHALF;  // log((Z - d) / z0) for momentum and heat, alfalfa
+  Real32 LOGMGRS, LOGHGRS;  // the same for grass
 };
 
 // Daily intermediates of the standardized equation.

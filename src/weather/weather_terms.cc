@@ -27,7 +27,11 @@ void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
   w.XLTHT = 2.501_f32 - 0.002361_f32 * T;
   // 273.16 here, 273.15 in the long-wave term: the method uses both.
   w.TKV = T + 273.16_f32;
-  w.PX = 101.3_f32 * pow32((293 - 0.0065_f32 * site.ELEV) / 293, 5.26_f32);
+  if (!w.have_px || !(w.px_elev == site.ELEV)) {
+    w.PX = 101.3_f32 * pow32((293 - 0.0065_f32 * site.ELEV) / 293, 5.26_f32);
+    w.px_elev = site.ELEV;
+    w.have_px = true;
+  }
   w.DENSITY = 3.486_f32 * w.PX / w.TKV;
   w.PC = 0.001013_f32 * w.PX / (0.622_f32 * w.XLTHT);
 }
@@ -35,7 +39,12 @@ void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
 void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
                       WeatherTerms& w) {
   // Logarithmic profile from ZM to 2 m, applied at ZM = 2 m too.
-  day.WD = 4.87_f32 * day.WD / log32(67.8_f32 * site.ZM - 5.42_f32);
+  if (!w.have_wind_log || !(w.wind_log_zm == site.ZM)) {
+    w.WIND_LOG = log32(67.8_f32 * site.ZM - 5.42_f32);
+    w.wind_log_zm = site.ZM;
+    w.have_wind_log = true;
+  }
+  day.WD = 4.87_f32 * day.WD / w.WIND_LOG;
   w.WDKM = 86.4_f32 * day.WD;
   w.UZ = day.WD;
   if (w.UZ < 0.01_f32) w.UZ = 0.01_f32;

@@ -41,6 +41,14 @@ struct WeatherTerms {
   Real32 RN;       // net radiation, MJ/m2/day
   Real32 G;        // soil heat flux, MJ/m2/day; 0 for a daily step
   Real32 RSKRS;    // solar radiation from the temperature range, for SOLAR
+
+  // PX and the wind profile's logarithm depend on the site alone: they are
+  // computed again only when ELEV or ZM changes.
+  bool have_px = false;
+  Real32 px_elev;       // the ELEV that PX belongs to
+  bool have_wind_log = false;
+  Real32 wind_log_zm;   // the ZM that WIND_LOG belongs to
+  Real32 WIND_LOG;      // log(67.8 ZM - 5.42), the 2 m profile's divisor
 };
 
 // Mean temperature, vapour pressures, slope, latent heat, pressure, density
