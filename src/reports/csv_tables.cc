@@ -95,7 +95,8 @@ CsvRow& CsvRow::Text(std::string_view text) {
   const std::size_t room = (kCapacity - size_ - 4) / 2;
   if (text.size() > room) text = text.substr(0, room);
   if (!quote) {
-    std::memcpy(text_.data() + size_, text.data(), text.size());
+    if (!text.empty())
+      std::memcpy(text_.data() + size_, text.data(), text.size());
     size_ += text.size();
     return *this;
   }

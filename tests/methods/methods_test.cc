@@ -26,9 +26,9 @@ struct Fixture {
   KimberlyTerms kim;
   HargreavesTerms hg;
   SampleStore store;
+  std::string log_text;  // before the file that writes into it
   OutputFile negdata;
   NegativeLog log{negdata};
-  std::string log_text;
 
   Fixture() {
     SetCropConstants(crop);

@@ -20,6 +20,11 @@ PROGRAM = BUILD_DIR = SOURCE_DIR = PEAK_RSS = MAKE_STATION = None
 OUTPUTS = ["report.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
            "NEGDATA"]
 HEADER = b"'Test Site'\n2001 42.55 -114.35 1195 2 2\n"
+FALLON_FINDINGS = (b"etcross: station.dat: 1 finding in 1 record; etcross "
+                   b"--check lists them in checks.csv\n")
+# The sanitizers reserve terabytes of address space and double the memory:
+# no limit fits them, and peak memory says nothing there.
+SANITIZED = os.environ.get("ETCROSS_SANITIZED") == "1"
 DAY = b"2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n"
 
 
@@ -290,7 +295,8 @@ class Tables(unittest.TestCase):
         cls.folder.write("station.dat", station_text())
         status, out, err = run(["--csv", "--html", "-o", "out", "station.dat"],
                                cls.folder.path)
-        assert status == 0 and out == b"" and err == b"", err
+        # The one finding of the bundled station: 22 April is missing.
+        assert status == 0 and out == b"" and err == FALLON_FINDINGS, err
         cls.out = os.path.join(cls.folder.path, "out")
 
     @classmethod
@@ -526,10 +532,13 @@ class LongRecords(unittest.TestCase):
         station = make_station(1975, 46)
         with Folder() as d:
             d.write("long.dat", station)
-            code, err, rss = peak_rss_kib(["--csv", "-o", "long", "long.dat"],
-                                          d.path, 1 << 30)
-            self.assertIn(code, (0,), err)
-            self.assertLess(rss, 8 * 1024, "peak RSS %d KiB" % rss)
+            if SANITIZED:
+                code, _, err = run(["--csv", "-o", "long", "long.dat"], d.path)
+            else:
+                code, err, rss = peak_rss_kib(
+                    ["--csv", "-o", "long", "long.dat"], d.path, 1 << 30)
+                self.assertLess(rss, 8 * 1024, "peak RSS %d KiB" % rss)
+            self.assertEqual(code, 0, err)
             rows = read_csv(os.path.join(d.path, "long", "comparison.csv"))
             daily = read_csv(os.path.join(d.path, "long", "daily.csv"))
             self.assertEqual(daily[0]["YEAR"], "1975")
@@ -701,7 +710,8 @@ class Installed(unittest.TestCase):
             d.write("station.dat", station_text())
             r = subprocess.run([program, "station.dat", "-o", "out"],
                                cwd=d.path, capture_output=True)
-            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+            self.assertEqual((r.returncode, r.stdout, r.stderr),
+                             (0, b"", FALLON_FINDINGS))
             expected = os.path.join(SOURCE_DIR, "tests", "end_to_end",
                                     "fallon_nv_agrimet_2015", "expected")
             for name in OUTPUTS:
