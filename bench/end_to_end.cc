@@ -58,6 +58,7 @@ Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
     const int out = open("/dev/null", O_WRONLY);
     dup2(in, 0);
     dup2(out, 1);
+    dup2(out, 2);  // the data checks' summary is not the benchmark's
     std::vector<char*> argv;
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
