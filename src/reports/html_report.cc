@@ -274,7 +274,9 @@ void HtmlReport::Begin(std::string_view station, std::int32_t year,
       "<a href=\"#daily\">Daily values</a> follow the comparisons.</p>";
   out.WriteLine(page);
   begun_ = true;
-  days_.reserve(4096);
+  // Room for 45 years at once: pages are touched only as days come, and
+  // the vector is not copied while it grows.
+  days_.reserve(1 << 14);
 }
 
 void HtmlReport::AddDay(const DayView& v) {
