@@ -45,11 +45,10 @@ struct Sample {
   long max_rss_kb;
 };
 
-// Runs argv in dir with stdin from console (or /dev/null) and stdout to
-// /dev/null; returns wall time and the child's peak resident memory.
-Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
-                const fs::path& console) {
-  const auto start = std::chrono::steady_clock::now();
+// Starts args in dir with stdin from console (or /dev/null), stdout and
+// stderr to /dev/null (the data checks' summary is not the benchmark's).
+pid_t Spawn(const fs::path& dir, const std::vector<std::string>& args,
+            const fs::path& console) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -58,7 +57,7 @@ Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
     const int out = open("/dev/null", O_WRONLY);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(out, 2);  // the data checks' summary is not the benchmark's
+    dup2(out, 2);
     std::vector<char*> argv;
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,6 +65,14 @@ Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// Runs args in dir; returns wall time and the child's peak resident memory.
+Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
+                const fs::path& console) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(dir, args, console);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
@@ -91,21 +98,7 @@ double RunPool(const fs::path& dir,
   int running = 0;
   while (next < jobs.size() || running > 0) {
     while (running < width && next < jobs.size()) {
-      const std::vector<std::string>& args = jobs[next++];
-      const pid_t pid = fork();
-      if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-          argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-      }
+      Spawn(dir, jobs[next++], {});
       ++running;
     }
     int status = 0;
