@@ -90,31 +90,56 @@ struct Scratch {
 };
 
 // Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d),
-// d <= 4: the decimals two at a time, the blanks in one fixed-size copy.
+// d <= 4, w <= kWide: the decimals two at a time, constant divisors (a
+// multiplication, not a divide), the field built right-aligned in a blank
+// area and copied out kWide bytes at once.
 void LayOutFixed(bool negative, std::uint64_t mag, int w, int d, char* out) {
   if (mag == 0) negative = false;  // no minus on an all-zero value
-  static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000};
-  const std::uint64_t int_part = mag / kUnit[d];
-  std::uint64_t frac = mag % kUnit[d];
-  char buf[2 * kWide];
-  char* const end = buf + sizeof buf;
+  Scratch s;
+  char* const end = s.end();
   char* p = end;
-  int left = d;
-  if (left & 1) {
-    *--p = static_cast<char>('0' + frac % 10);
-    frac /= 10;
-    --left;
-  }
-  for (; left > 0; left -= 2) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (frac % 100), 2);
-    frac /= 100;
+  std::uint64_t int_part = mag;
+  switch (d) {
+    case 1:
+      int_part = mag / 10;
+      *--p = static_cast<char>('0' + mag % 10);
+      break;
+    case 2:
+      int_part = mag / 100;
+      p -= 2;
+      std::memcpy(p, kDigitPairs + 2 * (mag % 100), 2);
+      break;
+    case 3: {
+      int_part = mag / 1000;
+      const std::uint64_t frac = mag % 1000;
+      p -= 3;
+      std::memcpy(p, kDigitPairs + 2 * (frac / 10), 2);
+      p[2] = static_cast<char>('0' + frac % 10);
+      break;
+    }
+    case 4: {
+      int_part = mag / 10000;
+      const std::uint64_t frac = mag % 10000;
+      p -= 4;
+      std::memcpy(p, kDigitPairs + 2 * (frac / 100), 2);
+      std::memcpy(p + 2, kDigitPairs + 2 * (frac % 100), 2);
+      break;
+    }
+    default:
+      break;
   }
   *--p = '.';
-  p = WriteDigits(int_part, p);
+  if (int_part < 10) {
+    *--p = static_cast<char>('0' + int_part);
+  } else if (int_part < 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * int_part, 2);
+  } else {
+    p = WriteDigits(int_part, p);
+  }
   int len = static_cast<int>(end - p) + (negative ? 1 : 0);
   if (len > w && int_part == 0) {
-    ++p;  // the zero before the point is optional
+    *p++ = ' ';  // the zero before the point is optional
     --len;
   }
   if (len > w) {
@@ -122,29 +147,18 @@ void LayOutFixed(bool negative, std::uint64_t mag, int w, int d, char* out) {
     return;
   }
   if (negative) *--p = '-';
-  Blanks(out, static_cast<std::size_t>(w - len));
-  std::memcpy(out + (w - len), p, static_cast<std::size_t>(len));
+  s.CopyOut(w, out);
 }
 
-// Fw.d into out[0..w); out has kWide writable bytes at least.
-void FormatFixed(double value, int w, int d, char* out) {
-  assert(w > 0 && d >= 0 && d < w);
+// Fw.d for what the fast path does not take: NaN, infinities, magnitudes
+// of 2^52 and more, more than four decimals, fields wider than kWide.
+[[gnu::noinline]] void FormatFixedSlow(double value, int w, int d,
+                                       char* out) {
   if (!std::isfinite(value)) {
     FormatNonFinite(value, w, out);
     return;
   }
-  if (d <= 4 && w <= static_cast<int>(kWide) &&
-      std::fabs(value) * kPow10[d] < 0x1p52) {
-    // A float times 10^d (d <= 4) is exact in double, so rounding it to an
-    // integer, ties to even, gives the correctly rounded decimal digits.
-    // Adding and taking away 2^52 rounds a magnitude below 2^52 that way
-    // without a library call.
-    const double scaled = value * kPow10[d];
-    const double rounded = (std::fabs(scaled) + 0x1p52) - 0x1p52;
-    LayOutFixed(scaled < 0, static_cast<std::uint64_t>(rounded), w, d, out);
-    return;
-  }
-  // Very large magnitudes or many decimals: exact conversion by the library.
+  // Exact conversion by the library.
   char tmp[400];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, std::fabs(value),
                            std::chars_format::fixed, d);
@@ -167,6 +181,25 @@ void FormatFixed(double value, int w, int d, char* out) {
   if (negative) *p++ = '-';
   std::memcpy(p, text.data(), text.size());
   if (d == 0) p[text.size()] = '.';
+}
+
+// Fw.d into out[0..w); out has kWide writable bytes at least.
+inline void FormatFixed(double value, int w, int d, char* out) {
+  assert(w > 0 && d >= 0 && d < w);
+  if (d <= 4 && w <= static_cast<int>(kWide)) {
+    // A float times 10^d (d <= 4) is exact in double, so rounding it to an
+    // integer, ties to even, gives the correctly rounded decimal digits.
+    // Adding and taking away 2^52 rounds a magnitude below 2^52 that way
+    // without a library call. NaN and infinities fail the comparison.
+    const double scaled = value * kPow10[d];
+    const double magnitude = std::fabs(scaled);
+    if (magnitude < 0x1p52) {
+      const double rounded = (magnitude + 0x1p52) - 0x1p52;
+      LayOutFixed(scaled < 0, static_cast<std::uint64_t>(rounded), w, d, out);
+      return;
+    }
+  }
+  FormatFixedSlow(value, w, d, out);
 }
 
 }  // namespace
