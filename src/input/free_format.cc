@@ -1,5 +1,7 @@
 #include "input/free_format.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -7,7 +9,18 @@ namespace etcross {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool EndsUndelimited(char c) { return IsBlank(c) || c == ',' || c == '/'; }
+
+// The characters that end an undelimited value, as a table: the scan of a
+// value does one load a character.
+constexpr std::array<bool, 256> kEndsValue = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {' ', '\t', ',', '/'})
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+bool EndsUndelimited(char c) {
+  return kEndsValue[static_cast<unsigned char>(c)];
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void AssignChars(std::string_view value, const Field& f) {
@@ -229,7 +242,8 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
         return fail(line.substr(pos));
       }
     } else {
-      std::size_t e = pos;
+      // The digits before q were scanned for a repeat count already.
+      std::size_t e = std::max(pos, q);
       while (e < line.size() && !EndsUndelimited(line[e])) ++e;
       value = line.substr(pos, e - pos);
       if (cut && e == line.size()) return fail_long(value);
