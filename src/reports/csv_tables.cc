@@ -1,5 +1,7 @@
 #include "reports/csv_tables.h"
 
+#include "common/shortest_float.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -120,10 +122,9 @@ CsvRow& CsvRow::Int(std::int64_t value) {
 CsvRow& CsvRow::Real(double value) {
   Separate();
   if (std::isnan(value)) return *this;
-  const auto res = std::to_chars(text_.data() + size_,
-                                 text_.data() + kCapacity - 2,
-                                 static_cast<float>(value));
-  size_ = static_cast<std::size_t>(res.ptr - text_.data());
+  size_ = static_cast<std::size_t>(
+      WriteShortestFloat(text_.data() + size_, static_cast<float>(value)) -
+      text_.data());
   return *this;
 }
 
