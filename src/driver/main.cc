@@ -5,11 +5,13 @@
 #include <span>
 
 #include "driver/program.h"
+#include "reports/temporary_files.h"
 
 int main(int argc, char** argv) {
   // The console is not data: a reader that goes away must not end the run
   // before its files are complete.
   std::signal(SIGPIPE, SIG_IGN);
+  etcross::RemoveTemporariesOnInterrupt();
   etcross::LineSource console;
   console.Attach(STDIN_FILENO, false);
   etcross::OutputFile console_out;

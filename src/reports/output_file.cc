@@ -1,5 +1,7 @@
 #include "reports/output_file.h"
 
+#include "reports/temporary_files.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -110,6 +112,7 @@ bool OutputFile::OpenReplacing(const std::string& name) {
   name_ = name;
   final_path_ = path;
   temp_path_ = temp;
+  temp_slot_ = RegisterTemporary(temp);
   return true;
 }
 
@@ -204,6 +207,8 @@ bool OutputFile::Commit() {
     error_ = errno;
     return false;
   }
+  UnregisterTemporary(temp_slot_);
+  temp_slot_ = -1;
   temp_path_.clear();
   return true;
 }
@@ -213,6 +218,8 @@ void OutputFile::Discard() {
   Close();
   if (!temp_path_.empty()) {
     ::unlink(temp_path_.c_str());
+    UnregisterTemporary(temp_slot_);
+    temp_slot_ = -1;
     temp_path_.clear();
   }
   final_path_.clear();

@@ -75,6 +75,7 @@ class OutputFile {
   std::string name_;
   std::string final_path_;  // the file a temporary replaces
   std::string temp_path_;   // empty when written directly
+  int temp_slot_ = -1;      // its slot among the interrupt's temporaries
   std::int64_t fail_after_ = -1;
   int fail_errno_ = 0;
 };

@@ -169,33 +169,52 @@ class HugeInputsInBoundedMemory(unittest.TestCase):
 
 
 class KillLeavesEarlierOutputs(unittest.TestCase):
+    def blocked_run(self, d):
+        """A run blocked writing DAILY, a FIFO nobody reads, with every
+        other output half-written; returns it and the FIFO's holder."""
+        d.write("in.dat", many_years(range(2001, 2011)))
+        for name in OUTPUTS:
+            if name != "DAILY":
+                d.write(name, b"earlier " + name.encode() + b"\n")
+        fifo = os.path.join(d.path, "DAILY")
+        os.mkfifo(fifo)
+        holder = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        p = subprocess.Popen([PROGRAM, "in.dat"], cwd=d.path,
+                             stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        self.assertIsNone(p.poll(), "the run did not block")
+        return p, holder
+
+    def expect_earlier(self, d):
+        for name in OUTPUTS:
+            if name != "DAILY":
+                self.assertEqual(d.read(name),
+                                 b"earlier " + name.encode() + b"\n", name)
+
     def test_sigkill_while_writing(self):
         with Folder() as d:
-            d.write("in.dat", many_years(range(2001, 2011)))
-            kept = [n for n in OUTPUTS if n != "DAILY"]
-            for name in kept:
-                d.write(name, b"earlier " + name.encode() + b"\n")
-            # DAILY is a FIFO nobody reads: the run blocks on it once the
-            # pipe is full, with every other output half-written.
-            fifo = os.path.join(d.path, "DAILY")
-            os.mkfifo(fifo)
-            holder = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-            p = subprocess.Popen([PROGRAM, "in.dat"], cwd=d.path,
-                                 stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-            self.assertIsNone(p.poll(), "the run did not block")
+            p, holder = self.blocked_run(d)
             p.kill()
             p.wait()
             os.close(holder)
-            for name in kept:
-                self.assertEqual(d.read(name),
-                                 b"earlier " + name.encode() + b"\n", name)
+            self.expect_earlier(d)
             # What a kill leaves: temporary files, plainly not outputs.
             leftovers = d.dot_files()
             self.assertTrue(leftovers)
             for n in leftovers:
                 self.assertRegex(n, r"^\.(report\.txt|ELEMENTS|SOLAR|"
                                     r"ETrsETos|KM82ETos|NEGDATA)\.\w{6}$")
+
+    def test_interrupt_removes_the_temporaries(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with Folder() as d:
+                p, holder = self.blocked_run(d)
+                p.send_signal(sig)
+                p.wait(timeout=30)
+                os.close(holder)
+                self.assertEqual(p.returncode, -sig)
+                self.expect_earlier(d)
+                self.assertEqual(d.dot_files(), [])
 
 
 class Permissions(unittest.TestCase):
