@@ -57,6 +57,34 @@ bool ParseReal32(std::string_view text, Real32* value) {
     negative = *p == '-';
     ++p;
   }
+  {
+    // The common case, digits with at most one point and no exponent,
+    // short enough that the digits and 10^k are exact floats: one float
+    // division gives the float nearest the decimal.
+    const char* q = p;
+    std::uint64_t m = 0;
+    while (q < end && IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    const auto int_digits = q - p;
+    std::ptrdiff_t frac_digits = 0;
+    if (q < end && *q == '.') {
+      const char* f = ++q;
+      while (q < end && IsDigit(*q)) {
+        m = m * 10 + static_cast<unsigned>(*q++ - '0');
+      }
+      frac_digits = q - f;
+    }
+    if (q == end && int_digits + frac_digits > 0 &&
+        int_digits + frac_digits <= 18 && m < (1u << 24) &&
+        frac_digits <= 10) {
+      static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F,
+                                          1e4F, 1e5F, 1e6F, 1e7F,
+                                          1e8F, 1e9F, 1e10F};
+      const float v = static_cast<float>(m) /
+                      kPow10F[static_cast<std::size_t>(frac_digits)];
+      *value = negative ? -v : v;
+      return true;
+    }
+  }
   const char* number = p;
   // Mantissa: digits with at most one point, at least one digit.
   int digits = 0;
