@@ -22,7 +22,7 @@ constexpr std::string_view kUsage = "etcross [OPTIONS] INPUT [REPORT]";
 
 // One command-line option: its spellings, its argument, its help line and
 // what it sets.
-struct OptionSpec {
+struct CommandOption {
   char short_name;  // 0: long form only
   std::string_view long_name;
   std::string_view argument;  // empty: the option takes none
@@ -30,7 +30,7 @@ struct OptionSpec {
   void (*apply)(CommandLine& cl, std::string_view value);
 };
 
-constexpr std::array<OptionSpec, 6> kOptions = {{
+constexpr std::array<CommandOption, 6> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -102,7 +102,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       options_end = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const CommandOption* option = nullptr;
     std::string_view value;
     bool has_value = false;
     if (arg[1] == '-') {
@@ -113,38 +113,38 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         name = name.substr(0, eq);
         has_value = true;
       }
-      for (const OptionSpec& o : kOptions) {
-        if (o.long_name == name) spec = &o;
+      for (const CommandOption& o : kOptions) {
+        if (o.long_name == name) option = &o;
       }
     } else {
-      for (const OptionSpec& o : kOptions) {
-        if (o.short_name == arg[1]) spec = &o;
+      for (const CommandOption& o : kOptions) {
+        if (o.short_name == arg[1]) option = &o;
       }
-      if (spec != nullptr && arg.size() > 2) {
-        if (spec->argument.empty()) spec = nullptr;
+      if (option != nullptr && arg.size() > 2) {
+        if (option->argument.empty()) option = nullptr;
         value = arg.substr(2);
         has_value = true;
       }
     }
-    if (spec == nullptr) {
+    if (option == nullptr) {
       return UsageError(Join({"unknown option '", arg, "'"}));
     }
-    if (spec->argument.empty() && has_value) {
-      return UsageError(Join({"option '--", spec->long_name,
+    if (option->argument.empty() && has_value) {
+      return UsageError(Join({"option '--", option->long_name,
                               "' takes no argument"}));
     }
-    if (!spec->argument.empty() && !has_value) {
+    if (!option->argument.empty() && !has_value) {
       if (k + 1 == args.size()) {
         return UsageError(Join({"option '", arg, "' needs an argument (",
-                                spec->argument, ")"}));
+                                option->argument, ")"}));
       }
       value = args[++k];
     }
-    if (!spec->argument.empty() && value.empty()) {
+    if (!option->argument.empty() && value.empty()) {
       return UsageError(Join({"option '", arg, "' needs a non-empty ",
-                              spec->argument}));
+                              option->argument}));
     }
-    spec->apply(cl, value);
+    option->apply(cl, value);
   }
   if (cl.action != CommandLine::Action::kRun) return cl;
   if (name_count == 0) return UsageError("no weather input file given");
@@ -166,7 +166,7 @@ std::string HelpText() {
       "month. INPUT is the weather file; REPORT the report file (default:\n"
       "report.txt in the output folder). With no arguments the program asks\n"
       "for both names on the console.\n\noptions:\n";
-  for (const OptionSpec& o : kOptions) {
+  for (const CommandOption& o : kOptions) {
     std::string left = "  ";
     left += o.short_name != 0 ? Join({"-", std::string_view(&o.short_name, 1),
                                       ", "})
