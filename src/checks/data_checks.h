@@ -129,11 +129,4 @@ class DataChecks {
   std::int64_t previous_day_ = 0;  // day number of the last valid date
 };
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DayNumber(std::int32_t y, std::int32_t m, std::int32_t d);
-// Whether y-m-d is a date of that calendar.
-bool IsValidDate(std::int32_t y, std::int32_t m, std::int32_t d);
-// The date of a day number, as YYYY-MM-DD.
-std::string IsoDate(std::int64_t day_number);
-
 }  // namespace etcross

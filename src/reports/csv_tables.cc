@@ -1,5 +1,6 @@
 #include "reports/csv_tables.h"
 
+#include "calendar/civil_date.h"
 #include "common/shortest_float.h"
 
 #include <charconv>
@@ -59,19 +60,6 @@ constexpr std::array<std::string_view, 6> kRecordColumns = {
 constexpr std::array<std::string_view, 9> kStatisticColumns = {
     "ratio",  "regression_coef", "see",  "r",   "r2",
     "mean_y", "mean_x",          "bias", "rmse"};
-
-bool IsLeap(std::int32_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-// Whether YEAR-M-DAY is a date of the proleptic Gregorian calendar that
-// ISO 8601's four-digit years can write.
-bool IsDate(std::int32_t y, std::int32_t m, std::int32_t d) {
-  static constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30,
-                                           31, 31, 30, 31, 30, 31};
-  if (y < 0 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
-}
 
 }  // namespace
 
@@ -159,16 +147,9 @@ void CsvTables::WriteDay(std::string_view station, const DayView& v,
                          Real32 WD, OutputFile& daily) {
   const DailyRecord& d = v.day;
   row_.Text(station);
-  if (IsDate(d.YEAR, d.M, d.DAY)) {
-    char date[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
-    auto digits = [&date](std::size_t end, std::int32_t value) {
-      for (std::size_t k = end; value > 0; --k, value /= 10)
-        date[k] = static_cast<char>('0' + value % 10);
-    };
-    digits(3, d.YEAR);
-    digits(6, d.M);
-    digits(9, d.DAY);
-    row_.Text(std::string_view(date, sizeof date));
+  // ISO 8601 writes years 0 to 9999 with four digits.
+  if (d.YEAR >= 0 && d.YEAR <= 9999 && IsValidDate(d.YEAR, d.M, d.DAY)) {
+    row_.Text(IsoDate(d.YEAR, d.M, d.DAY));
   } else {
     row_.Empty();
   }

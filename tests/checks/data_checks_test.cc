@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/civil_date.h"
 #include "tests/driver/run_fixture.h"
 
 namespace etcross {
