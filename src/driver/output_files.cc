@@ -22,12 +22,6 @@ struct FileIdentity {
   std::string base;  // last name of a file that does not exist
 };
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash + 1);
-}
-
 FileIdentity Identify(const std::string& path) {
   FileIdentity id;
   struct stat st {};
@@ -37,8 +31,7 @@ FileIdentity Identify(const std::string& path) {
     id.ino = st.st_ino;
     return id;
   }
-  const auto slash = path.find_last_of('/');
-  id.base = slash == std::string::npos ? path : path.substr(slash + 1);
+  id.base = BaseOf(path);
   if (::stat(FolderOf(path).c_str(), &st) == 0) {
     id.dev = st.st_dev;
     id.ino = st.st_ino;

@@ -14,7 +14,6 @@
 #include <cstring>
 
 namespace etcross {
-namespace {
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -27,6 +26,8 @@ std::string BaseOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+namespace {
 
 // The file a name finally designates: its symbolic links followed, even to
 // a target not yet there, as a shell redirection would. Returns false with

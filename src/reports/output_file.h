@@ -15,6 +15,11 @@
 
 namespace etcross {
 
+// The folder of a file name ("." for a bare name, "/" at the root) and its
+// last component.
+std::string FolderOf(const std::string& path);
+std::string BaseOf(const std::string& path);
+
 class OutputFile {
  public:
   OutputFile() = default;
