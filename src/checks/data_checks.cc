@@ -10,11 +10,6 @@
 namespace etcross {
 namespace {
 
-// Saturation vapour pressure over water at T degrees C, kPa.
-double SaturationVapourPressure(double T) {
-  return 0.6108 * std::exp(17.27 * T / (T + 237.3));
-}
-
 // Whether a value reads like a missing-value code: negative, at least 99
 // in magnitude, and written with nines only (-99, -99.9, -999, -9999.99).
 bool LooksLikeMissingCode(double v) {
@@ -31,8 +26,6 @@ bool LooksLikeMissingCode(double v) {
   }
   return true;
 }
-
-std::string Number(double v) { return ShortNumber(v); }
 
 }  // namespace
 
@@ -76,7 +69,7 @@ void DataChecks::Add(std::int64_t line, std::string_view date,
   if (csv_ == nullptr) {
     AddText(line, date, check, field, {}, message);
   } else {
-    AddText(line, date, check, field, Number(value), message);
+    AddText(line, date, check, field, ShortNumber(value), message);
   }
 }
 
@@ -120,7 +113,8 @@ void DataChecks::CheckHeader(const SiteHeader& site, std::int32_t header_year,
 }
 
 void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
-                             const ReadShape& shape, double RA, double RSO) {
+                             const ReadShape& shape, double RA, double RSO,
+                             double EMX) {
   const std::int64_t line = shape.first_line;
   const bool valid = IsValidDate(day.YEAR, day.M, day.DAY);
   const std::int64_t number = valid ? DayNumber(day.YEAR, day.M, day.DAY) : 0;
@@ -205,7 +199,7 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
   const double RS = day.RS;
   if (!code[0] && !code[1] && TMAX < TMIN) {
     Add(line, date(), "tmax_below_tmin", "TMAX", TMAX,
-        {"TMAX is below TMIN, ", Number(TMIN),
+        {"TMAX is below TMIN, ", ShortNumber(TMIN),
               ": the temperature-range methods become undefined"});
   }
   if (!code[0] && TMAX > kMaxTmax) {
@@ -218,10 +212,10 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
     if (EDPT < 0) {
       Add(line, date(), "edpt_negative", "EDPT", EDPT,
           "EDPT, a vapour pressure, is negative (a dew point in C?)");
-    } else if (!code[0] && EDPT > SaturationVapourPressure(TMAX)) {
+    } else if (!code[0] && EDPT > EMX) {
       Add(line, date(), "edpt_above_saturation", "EDPT", EDPT,
           {"EDPT is above the saturation vapour pressure at TMAX, ",
-                Number(SaturationVapourPressure(TMAX)),
+                ShortNumber(EMX),
                 " kPa (a dew point in C, or a unit other than kPa?)"});
     }
   }
@@ -230,12 +224,12 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
       Add(line, date(), "rs_negative", "RS", RS, "RS is negative");
     } else if (RS > RA) {
       Add(line, date(), "rs_above_ra", "RS", RS,
-          {"RS is above the extraterrestrial radiation, ", Number(RA),
+          {"RS is above the extraterrestrial radiation, ", ShortNumber(RA),
                 " MJ/m2/day (a unit other than MJ/m2/day?)"});
     } else if (RS > kRsoMargin * RSO) {
       Add(line, date(), "rs_above_rso", "RS", RS,
           {"RS is more than 10 % above the clear-sky radiation, ",
-                Number(RSO), " MJ/m2/day"});
+                ShortNumber(RSO), " MJ/m2/day"});
     }
   }
   if (!code[4]) {

@@ -95,9 +95,10 @@ class DataChecks {
   void CheckHeader(const SiteHeader& site, std::int32_t header_year,
                    const HeaderFacts& facts);
   // One record of the all-years pass, once its day is computed: WD as
-  // read, RA and RSO of its day.
+  // read, RA and RSO of its day, and EMX, the saturation vapour pressure
+  // at TMAX the day's terms computed (kPa).
   void CheckRecord(const DailyRecord& day, Real32 WD, const ReadShape& shape,
-                   double RA, double RSO);
+                   double RA, double RSO, double EMX);
 
   std::int64_t findings() const { return findings_; }
   std::int64_t header_findings() const { return header_findings_; }

@@ -175,7 +175,7 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   c.last_year = std::max(c.last_year, s.day.YEAR);
   if (s.driver.ITRG == -1) {
     c.checks.CheckRecord(s.day, wd_read, s.reader.shape(), s.cal.RA(s.day.DOY),
-                         s.w.RSO);
+                         s.w.RSO, s.w.EMX);
     const DayView view{s.day, s.driver.I, s.cal, s.w,
                        s.crop, s.pm,      s.kim, s.store};
     WriteDailyLines(view, c.files.daily);
