@@ -9,6 +9,7 @@
 #include "common/join.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
+#include "driver/record_replay.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/html_report.h"
@@ -90,11 +91,14 @@ struct PassContext {
         files(f),
         console(console_out),
         negative_log(f.negdata),
+        replay(negative_log),
         checks(o.check ? &f.checks_csv : nullptr) {}
   const RunOptions& options;
   RunFiles& files;
   OutputFile* console;                // the dialogue's console, or none
   NegativeLog negative_log;           // NEGDATA
+  RecordReplay replay;                // what the per-year pass replays
+  bool replaying = false;             // the per-year pass is a replay
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
   DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
@@ -161,18 +165,33 @@ bool OpensNextYear(const ProgramState& s) {
   return s.driver.ITRG == 0 && s.day.YEAR != s.driver.JYR;
 }
 
+// The next record of the per-year pass when it is a replay.
+RecordRead ReplayRecord(ProgramState& s, PassContext& c) {
+  return c.replay.Next(s.day) ? RecordRead::kRecord
+                              : RecordRead::kEndOfComparison;
+}
+
 // The day's work once its record belongs to the current comparison: the
 // calendar, the slot, the stages and, in the all-years pass, the lines.
 void ProcessRecord(ProgramState& s, PassContext& c) {
-  UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
   CountDay(s.day.M, s.store);
-  const Real32 wd_read = s.day.WD;  // the day's stages replace it
-  ComputeDay(s, c.negative_log);
   if (s.driver.I == 1) {
     c.first_year = c.last_year = s.day.YEAR;
   }
   c.first_year = std::min(c.first_year, s.day.YEAR);
   c.last_year = std::max(c.last_year, s.day.YEAR);
+  if (c.replaying) {
+    c.replay.File(s.store);
+    return;
+  }
+  UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
+  const Real32 wd_read = s.day.WD;  // the day's stages replace it
+  if (s.driver.ITRG == -1) {
+    ComputeDay(s, c.replay);
+    c.replay.AddRecord(s.day, s.reader.shape().plain);
+  } else {
+    ComputeDay(s, c.negative_log);
+  }
   if (s.driver.ITRG == -1) {
     c.checks.CheckRecord(s.day, wd_read, s.reader.shape(), s.cal.RA(s.day.DOY),
                          s.w.RSO, s.w.EMX);
@@ -201,6 +220,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
   }
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
+    c.replaying = c.replay.usable() && c.incomplete_line == 0;
     if (!c.files.input.Rewind()) {
       return ReadFailed(c.options.input, errno);
     }
@@ -222,10 +242,15 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
     d.I = d.I + 1;
     WriteYearBlockIfSegmentStarts(s, c);
     RunStatus stop;
-    RecordRead read = ReadRecord(s, c, &stop);
+    RecordRead read =
+        c.replaying ? ReplayRecord(s, c) : ReadRecord(s, c, &stop);
     if (read == RecordRead::kStop) return stop;
     if (read == RecordRead::kRecord && OpensNextYear(s)) {
-      if (!c.files.input.StepBack()) return ReadFailed(c.options.input, errno);
+      if (c.replaying) {
+        c.replay.StepBack();
+      } else if (!c.files.input.StepBack()) {
+        return ReadFailed(c.options.input, errno);
+      }
       read = RecordRead::kEndOfComparison;
     }
     if (read == RecordRead::kRecord) {

@@ -32,6 +32,79 @@ void AssignChars(std::string_view value, const Field& f) {
   if (f.written_length != nullptr) *f.written_length = value.size();
 }
 
+// A record's values on one line, all of them integers or decimals without
+// exponent, separated by blanks: the common shape of a weather file. Each
+// value is converted as ParseInt32 and ParseReal32 would; false, with no
+// field changed, for any other line (a comma, a slash, a repeat count, a
+// quote, an exponent, a value running onto the next line, a long integer or
+// mantissa): the full reading then takes the line from its start.
+// *rest receives the position after the last value.
+bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
+                   std::size_t* rest) {
+  constexpr std::size_t kMaxFields = 16;
+  if (fields.size() > kMaxFields) return false;
+  union Value {
+    std::int32_t i;
+    float r;
+  } values[kMaxFields];
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    while (p < end && IsBlank(*p)) ++p;
+    if (p == end) return false;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+      negative = *p == '-';
+      ++p;
+    }
+    const char* const first = p;
+    std::uint64_t m = 0;
+    while (p < end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto int_digits = p - first;
+    std::ptrdiff_t frac_digits = 0;
+    const bool point = p < end && *p == '.';
+    if (point) {
+      const char* const f = ++p;
+      while (p < end && IsDigit(*p)) {
+        m = m * 10 + static_cast<unsigned>(*p++ - '0');
+      }
+      frac_digits = p - f;
+    }
+    if (p < end && !IsBlank(*p)) return false;
+    const auto digits = int_digits + frac_digits;
+    switch (fields[k].kind) {
+      case Field::Kind::kInt:
+        // Nine digits or fewer always fit an int32.
+        if (point || digits == 0 || digits > 9) return false;
+        values[k].i = static_cast<std::int32_t>(negative ? 0 - m : m);
+        break;
+      case Field::Kind::kReal: {
+        // The conditions of ParseReal32's exact one-division path.
+        if (digits == 0 || digits > 18 || m >= (1U << 24) || frac_digits > 10)
+          return false;
+        static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F,
+                                            1e4F, 1e5F, 1e6F, 1e7F,
+                                            1e8F, 1e9F, 1e10F};
+        const float v = static_cast<float>(m) /
+                        kPow10F[static_cast<std::size_t>(frac_digits)];
+        values[k].r = negative ? -v : v;
+        break;
+      }
+      case Field::Kind::kChars:
+        return false;
+    }
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].kind == Field::Kind::kInt) {
+      *static_cast<std::int32_t*>(fields[k].target) = values[k].i;
+    } else {
+      *static_cast<Real32*>(fields[k].target) = values[k].r;
+    }
+  }
+  *rest = static_cast<std::size_t>(p - line.data());
+  return true;
+}
+
 }  // namespace
 
 bool ParseInt32(std::string_view text, std::int32_t* value) {
@@ -166,8 +239,16 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
   shape_.first_line = first_line;
   shape_.first_quoted = false;
   bool cut = src.truncated();
-  bool started = false;  // something other than blanks was read
   std::size_t pos = 0;
+  if (!cut && ReadPlainLine(line, fields, &pos)) {
+    shape_.plain = true;
+    shape_.last_line = first_line;
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    shape_.text_after = pos < line.size();
+    return ReadOutcome::kDone;
+  }
+  shape_.plain = false;
+  bool started = false;  // something other than blanks was read
   std::size_t k = 0;
   // What stood just before the current position: the start of the read, a
   // value, or a comma. A comma after the start or after a comma is null.

@@ -55,6 +55,8 @@ struct ReadShape {
   bool first_quoted = false;    // its first value was a quoted constant
   bool text_after = false;      // something other than blanks followed the
                                 // last value on the last line
+  bool plain = false;           // one line that held every value, each an
+                                // integer or a decimal without exponent
 };
 
 class FreeFormatReader {

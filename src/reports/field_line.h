@@ -2,48 +2,211 @@
 // literal text, with the edit rules of every file the program writes.
 #pragma once
 
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace etcross {
+
+namespace field_detail {
+
+inline constexpr std::uint64_t kPow10U[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// True when the digits of magnitude need more than room columns.
+inline bool Overflows(std::uint64_t magnitude, int room) {
+  return room < 20 && magnitude >= kPow10U[room];
+}
+
+// The digits of v, right-aligned, ending before end; returns their start.
+inline char* WriteDigits(std::uint64_t v, char* end) {
+  while (v >= 100) {
+    const std::uint64_t q = v / 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
+    v = q;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d,
+// 0 <= d <= 4) into the blank field out[0..w). Where the call has w and d
+// as constants the divisions become multiplications.
+inline void LayOutFixed(bool negative, std::uint64_t mag, int w, int d,
+                        char* out) {
+  const std::uint64_t int_part = mag / kPow10U[d];
+  const std::uint64_t frac = mag - int_part * kPow10U[d];
+  // Columns left for the digits before the point (and the minus).
+  const int room = w - 1 - d - (negative ? 1 : 0);
+  if (room < 0 || Overflows(int_part, room)) {
+    std::memset(out, '*', static_cast<std::size_t>(w));
+    return;
+  }
+  char* p = out + w;
+  switch (d) {
+    case 1:
+      *--p = static_cast<char>('0' + frac);
+      break;
+    case 2:
+      p -= 2;
+      std::memcpy(p, kDigitPairs + 2 * frac, 2);
+      break;
+    case 3:
+      p -= 3;
+      std::memcpy(p, kDigitPairs + 2 * (frac / 10), 2);
+      p[2] = static_cast<char>('0' + frac % 10);
+      break;
+    case 4:
+      p -= 4;
+      std::memcpy(p, kDigitPairs + 2 * (frac / 100), 2);
+      std::memcpy(p + 2, kDigitPairs + 2 * (frac % 100), 2);
+      break;
+    default:
+      break;
+  }
+  *--p = '.';
+  if (int_part != 0) {
+    p = WriteDigits(int_part, p);
+  } else if (room >= 1) {
+    *--p = '0';  // the zero before the point, where there is room for it
+  }
+  if (negative) *--p = '-';
+}
+
+// Fw.d for what the fast path does not take: NaN, infinities, magnitudes
+// of 2^52 and more, more than four decimals.
+void FormatFixedSlow(double value, int w, int d, char* out);
+
+}  // namespace field_detail
 
 class FieldLine {
  public:
   static constexpr std::size_t kCapacity = 320;
 
+  // The line starts blank: a field writes only its characters, the blanks
+  // before them are already there.
+  FieldLine() { std::memset(buf_, ' ', sizeof buf_); }
+
   // n blanks. A blank run at the end of the line adds nothing.
-  FieldLine& X(int n);
+  FieldLine& X(int n) {
+    pending_blanks_ += static_cast<std::size_t>(n);
+    return *this;
+  }
   // Integer right-aligned in w columns; asterisks when it does not fit.
-  FieldLine& I(std::int64_t value, int w);
+  FieldLine& I(std::int64_t value, int w) {
+    char* const out = Reserve(static_cast<std::size_t>(w));
+    const bool negative = value < 0;
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value)
+                                       : static_cast<std::uint64_t>(value);
+    const int room = w - (negative ? 1 : 0);
+    if (room < 1 || field_detail::Overflows(mag, room)) {
+      std::memset(out, '*', static_cast<std::size_t>(w));
+      return *this;
+    }
+    char* const p = field_detail::WriteDigits(mag, out + w);
+    if (negative) p[-1] = '-';
+    return *this;
+  }
   // Real rounded to d decimals (exact binary value, ties to even),
   // right-aligned in w columns. A zero stands before the point of a value
   // below 1 where the field has room; an all-zero result has no minus sign;
   // a value that does not fit fills the field with asterisks. NaN prints as
   // "NaN", infinities as "Infinity"/"-Infinity" or, where that does not fit,
   // "Inf"/"-Inf".
-  FieldLine& F(double value, int w, int d);
+  FieldLine& F(double value, int w, int d) {
+    char* const out = Reserve(static_cast<std::size_t>(w));
+    if (d >= 0 && d <= 4) {
+      // A float times 10^d (d <= 4) is exact in double, so rounding it to
+      // an integer, ties to even, gives the correctly rounded decimals.
+      // Adding and taking away 2^52 rounds a magnitude below 2^52 that way
+      // without a library call. NaN and infinities fail the comparison.
+      const double scaled =
+          value * static_cast<double>(field_detail::kPow10U[d]);
+      const double magnitude = std::fabs(scaled);
+      if (magnitude < 0x1p52) {
+        const auto mag =
+            static_cast<std::uint64_t>((magnitude + 0x1p52) - 0x1p52);
+        field_detail::LayOutFixed(scaled < 0 && mag != 0, mag, w, d, out);
+        return *this;
+      }
+    }
+    field_detail::FormatFixedSlow(value, w, d, out);
+    return *this;
+  }
   // Character value in w columns: a shorter value is right-aligned, a
   // longer one keeps its first w characters.
-  FieldLine& A(std::string_view value, int w);
+  FieldLine& A(std::string_view value, int w) {
+    char* const out = Reserve(static_cast<std::size_t>(w));
+    const auto uw = static_cast<std::size_t>(w);
+    if (value.size() >= uw) {
+      std::memcpy(out, value.data(), uw);
+    } else {
+      std::memcpy(out + (uw - value.size()), value.data(), value.size());
+    }
+    return *this;
+  }
   // Literal text, written verbatim.
-  FieldLine& Text(std::string_view text);
+  FieldLine& Text(std::string_view text) {
+    std::memcpy(Reserve(text.size()), text.data(), text.size());
+    return *this;
+  }
 
   std::string_view view() const { return {buf_, len_}; }
   void Clear() {
+    std::memset(buf_, ' ', len_);
     len_ = 0;
     pending_blanks_ = 0;
   }
 
  private:
-  // Room for n characters after the pending blanks; at least kSlack more
-  // bytes stay writable behind the returned pointer.
+  // Room for n characters after the pending blanks, all of them blank.
   char* Reserve(std::size_t n);
 
-  static constexpr std::size_t kSlack = 32;
-  char buf_[kCapacity + kSlack];
+  char buf_[kCapacity];
   std::size_t len_ = 0;
   std::size_t pending_blanks_ = 0;
 };
+
+inline char* FieldLine::Reserve(std::size_t n) {
+  assert(len_ + pending_blanks_ + n <= kCapacity);
+  len_ += pending_blanks_;
+  pending_blanks_ = 0;
+  char* const p = buf_ + len_;
+  len_ += n;
+  return p;
+}
 
 }  // namespace etcross

@@ -11,13 +11,14 @@ namespace etcross {
 namespace {
 
 // Fixed slots that a signal handler may read: a path, and whether it is in
-// use. A run has at most a dozen outputs.
+// use. A run has at most a dozen outputs. Zero at load time (constinit):
+// no start-up code touches the slots' pages until a path is stored.
 constexpr int kSlots = 32;
 struct Slot {
   std::atomic<bool> used{false};
   char path[PATH_MAX];
 };
-Slot slots[kSlots];
+constinit Slot slots[kSlots];
 
 extern "C" void OnInterrupt(int sig) {
   for (Slot& slot : slots) {

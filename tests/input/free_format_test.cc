@@ -238,3 +238,95 @@ TEST(FreeFormatTest, ShortDecimalsConvertToTheNearestFloat) {
 
 }  // namespace
 }  // namespace etcross
+
+namespace etcross {
+namespace {
+
+// A record on one line of plain values is read by a quicker path; the
+// shape says so, and what it reads is what the full reading gives.
+TEST(FreeFormatTest, PlainOneLineRecords) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool plain;
+  } cases[] = {
+      {"blank-separated values", "1 2.5 3 4", true},
+      {"tabs, leading and trailing blanks", "  1\t2.5  3\t4  ", true},
+      {"signs and bare points", "-0 -0.0 +3 +4", true},
+      {"a remark after the last value", "1 2.5 3 4 remark", true},
+      {"commas", "1,2.5,3,4", false},
+      {"the record goes on at the next line", "1 2.5\n3 4", false},
+      {"an empty line before the record", "\n1 2.5 3 4", false},
+      {"a repeat count", "1 2*5 4", false},
+      {"an exponent", "1 25e-1 3 4", false},
+      {"a slash after the last value", "1 2.5 3 4/", false},
+      {"a mantissa of 2^24", "1 16777216 3 4", false},
+      {"an integer of ten digits", "1000000000 2.5 3 4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource src;
+    src.AttachText(c.text);
+    FreeFormatReader reader;
+    Target t;
+    const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
+                            Field::Real(t.c), Field::Int(t.d)};
+    ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
+    EXPECT_EQ(reader.shape().plain, c.plain);
+  }
+
+  // Random lines of integers and decimals in every written form, some
+  // beyond the quick path: each value is the library's conversion of its
+  // text.
+  std::uint32_t state = 2024;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const char* const separators[] = {" ", "  ", "\t", " \t "};
+  for (int k = 0; k < 50000; ++k) {
+    std::string ints[2];
+    std::string reals[2];
+    for (std::string& i : ints) {
+      i = std::to_string(static_cast<std::int32_t>(next() % 2000000000u) -
+                         1000000000 / static_cast<std::int32_t>(1 + next() % 7));
+      if (i[0] != '-' && next() % 5 == 0) i.insert(0, "+");
+    }
+    for (std::string& r : reals) {
+      // One to eleven digits: mantissas on both sides of 2^24.
+      const std::string digits =
+          std::to_string(std::uint64_t{next()} * 1000000 + next() % 1000000)
+              .substr(0, 1 + next() % 11);
+      const std::size_t frac = next() % (digits.size() + 2);
+      r = frac <= digits.size()
+              ? digits.substr(0, digits.size() - frac) + "." +
+                    digits.substr(digits.size() - frac)
+              : "." + std::string(frac - digits.size(), '0') + digits;
+      if (next() % 3 == 0) r.insert(0, "-");
+    }
+    const std::string text =
+        ints[0] + separators[next() % 4] + reals[0] + separators[next() % 4] +
+        reals[1] + separators[next() % 4] + ints[1];
+    const Result got = ReadFour(text);
+    ASSERT_EQ(got.outcome, ReadOutcome::kDone) << text;
+    std::int32_t a = 0;
+    std::int32_t d = 0;
+    float b = 0;
+    float c = 0;
+    auto parse = [](const std::string& s, auto& v) {
+      const char* p = s.data() + (s[0] == '+' ? 1 : 0);
+      std::from_chars(p, s.data() + s.size(), v);
+    };
+    parse(ints[0], a);
+    parse(reals[0], b);
+    parse(reals[1], c);
+    parse(ints[1], d);
+    ASSERT_EQ(got.t.a, a) << text;
+    ASSERT_EQ(got.t.b.value(), b) << text;
+    ASSERT_EQ(got.t.c.value(), c) << text;
+    ASSERT_EQ(got.t.d, d) << text;
+  }
+}
+
+}  // namespace
+}  // namespace etcross

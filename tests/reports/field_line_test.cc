@@ -99,5 +99,48 @@ TEST(FieldLineTest, EveryDigitPatternAgainstTheLibrary) {
   }
 }
 
+// Every width and number of decimals the fast path takes, values on both
+// sides of each width's limit: the digits are the library's exact
+// conversion, laid out by the edit rules (no minus on an all-zero result,
+// the zero before the point dropped when the field is one too narrow,
+// asterisks when it does not fit, a point after the digits at d = 0).
+TEST(FieldLineTest, EveryWidthAndDecimalsAgainstTheLibrary) {
+  auto expected = [](double v, int w, int d) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                             std::chars_format::fixed, d);
+    std::string text(buf, res.ptr);
+    if (d == 0) text += '.';
+    const bool all_zero =
+        text.find_first_not_of("0.") == std::string::npos;
+    if (v < 0 && !all_zero) text.insert(0, "-");
+    const auto uw = static_cast<std::size_t>(w);
+    if (text.size() > uw) {
+      const std::size_t zero = text[0] == '-' ? 1 : 0;
+      if (text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+    }
+    if (text.size() > uw) return std::string(uw, '*');
+    return std::string(uw - text.size(), ' ') + text;
+  };
+  std::uint32_t state = 99;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int d = 0; d <= 4; ++d) {
+    for (int w = d + 1; w <= 14; ++w) {
+      for (int k = 0; k < 4000; ++k) {
+        // Magnitudes from 1e-6 to 1e9, so that many overflow the field.
+        const double exponent = -6.0 + 15.0 * (next() % 100000) / 100000.0;
+        float v = static_cast<float>(std::pow(10.0, exponent));
+        if (next() % 2 == 0) v = -v;
+        SCOPED_TRACE(testing::Message() << "F" << w << "." << d << " of "
+                                        << v);
+        ASSERT_EQ(F(v, w, d), expected(v, w, d));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace etcross

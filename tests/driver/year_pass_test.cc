@@ -1,0 +1,155 @@
+// The per-year pass of a file of plain one-line records is replayed from
+// what the all-years pass kept; any other file is read again. Both ways
+// must give the same files, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/driver/run_fixture.h"
+
+namespace etcross {
+namespace {
+
+constexpr const char* kOutputs[] = {"rep.txt",  "DAILY",    "ELEMENTS",
+                                    "SOLAR",    "ETrsETos", "KM82ETos",
+                                    "NEGDATA"};
+
+struct Day {
+  int year, month, day, doy;
+  bool cold;  // a cold dull day: every Penman-type value comes out negative
+};
+
+std::string RecordLine(const Day& d, int k, char separator) {
+  char line[160];
+  if (d.cold) {
+    std::snprintf(line, sizeof line,
+                  "%d%c%d%c%d%c%d%c-20.0%c-26.0%c0.25%c0.5%c2.5%c0.0%c100%c90\n",
+                  d.year, separator, d.month, separator, d.day, separator,
+                  d.doy, separator, separator, separator, separator, separator,
+                  separator, separator, separator);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "%d%c%2d%c%2d%c%3d%c%6.2f%c%6.2f%c%5.3f%c%5.2f%c%4.2f%c%3.1f%c"
+                  "%4.1f%c%4.1f\n",
+                  d.year, separator, d.month, separator, d.day, separator,
+                  d.doy, separator, 18.0 + k % 13, separator, 2.0 + k % 7,
+                  separator, 0.8 + 0.01 * (k % 29), separator,
+                  8.0 + k % 19, separator, 1.0 + 0.1 * (k % 23), separator,
+                  0.1 * (k % 3), separator, 60.0 + k % 30, separator,
+                  20.0 + k % 10);
+  }
+  return line;
+}
+
+// The station with every record on one line of blank-separated plain
+// values; with commas_in_first, its first record is written with commas,
+// which the per-year pass must read again.
+std::string Station(int header_year, const std::vector<Day>& days,
+                    bool commas_in_first, const std::string& tail = "") {
+  std::string text = "'Replay'\n" + std::to_string(header_year) +
+                     " 42.5 -114.3 1195 2 3\n";
+  for (std::size_t k = 0; k < days.size(); ++k) {
+    text += RecordLine(days[k], static_cast<int>(k),
+                       commas_in_first && k == 0 ? ',' : ' ');
+  }
+  return text + tail;
+}
+
+// Days of the given years, months 1 to 12, days 1 to n of each month.
+std::vector<Day> Months(int first_year, int last_year, int n, int cold_every) {
+  std::vector<Day> days;
+  int k = 0;
+  for (int y = first_year; y <= last_year; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      for (int d = 1; d <= n; ++d, ++k) {
+        days.push_back({y, m, d, (m - 1) * 30 + d,
+                        cold_every > 0 && k % cold_every == 0});
+      }
+    }
+  }
+  return days;
+}
+
+std::vector<std::string> RunAndRead(const std::string& input,
+                                    int* status) {
+  testing::ScratchFolder dir;
+  dir.Write("in.dat", input);
+  const auto r = dir.Run("in.dat rep.txt\n");
+  *status = r.status;
+  std::vector<std::string> files;
+  for (const char* name : kOutputs) files.push_back(dir.Read(name));
+  return files;
+}
+
+TEST(YearPassTest, ReplayedAndReadAgainGiveTheSameFiles) {
+  std::vector<Day> out_of_order = Months(2001, 2001, 3, 0);
+  for (Day d : Months(2002, 2002, 2, 5)) out_of_order.push_back(d);
+  for (Day d : Months(2001, 2001, 2, 4)) {
+    d.day += 10;  // a second segment of 2001, after 2002
+    out_of_order.push_back(d);
+  }
+  std::vector<Day> gaps = Months(2003, 2004, 4, 3);
+  for (std::size_t k = 0; k < gaps.size(); k += 3) gaps[k].day += 7;
+  std::vector<Day> long_month;
+  for (int k = 0; k < 900; ++k) {  // more records of one month than the
+    long_month.push_back(           // tables hold at first
+        {2001 + k / 400, 7, 1 + k % 31, 182 + k % 31, k % 50 == 0});
+  }
+  struct Case {
+    const char* name;
+    int header_year;
+    std::vector<Day> days;
+    std::string tail;
+  } cases[] = {
+      {"three years in order, negatives in each", 2001,
+       Months(2001, 2003, 5, 7), ""},
+      {"the header's year is not the first record's", 1999,
+       Months(2001, 2002, 2, 3), ""},
+      {"a year that comes back after another", 2001, out_of_order, ""},
+      {"days missing within months", 2003, gaps, ""},
+      {"a month longer than the first tables", 2001, long_month, ""},
+      {"blank lines after the last record", 2001,
+       Months(2001, 2002, 2, 0), "\n   \n"},
+      {"one record", 2001, {{2001, 7, 15, 196, false}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int plain_status = 0;
+    int mixed_status = 0;
+    const auto plain =
+        RunAndRead(Station(c.header_year, c.days, false, c.tail), &plain_status);
+    const auto mixed =
+        RunAndRead(Station(c.header_year, c.days, true, c.tail), &mixed_status);
+    EXPECT_EQ(plain_status, mixed_status);
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      SCOPED_TRACE(kOutputs[k]);
+      EXPECT_FALSE(plain[0].empty());
+      EXPECT_EQ(plain[k], mixed[k]);
+    }
+  }
+}
+
+TEST(YearPassTest, APlainFileIsReadOnceAndAnyOtherTwice) {
+  // With reads failing once the whole file and the first block of a second
+  // reading are behind, only a run that reads the records again fails.
+  const std::vector<Day> days = Months(2001, 2010, 28, 0);
+  for (const bool commas : {false, true}) {
+    SCOPED_TRACE(commas ? "a record with commas" : "plain records");
+    const std::string input = Station(2001, days, commas);
+    ASSERT_GT(input.size(), 200000u);
+    testing::ScratchFolder dir;
+    dir.Write("in.dat", input);
+    RunOptions options;
+    options.input = "in.dat";
+    options.report = "rep.txt";
+    options.fail_read_after = static_cast<std::int64_t>(input.size()) + 100000;
+    options.fault_errno = EIO;
+    const auto r = dir.RunOptionsDirect(options);
+    EXPECT_EQ(r.status, commas ? kExitFileFailed : kExitNormal) << r.errors;
+  }
+}
+
+}  // namespace
+}  // namespace etcross
