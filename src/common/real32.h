@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/prefaulted_allocator.h"
+
 namespace etcross {
 
 // A float that reads as double. Assignment from double is the one place
@@ -125,7 +127,7 @@ class GrowingTable {
   }
 
  private:
-  std::vector<T> data_;
+  std::vector<T, PrefaultedAllocator<T>> data_;
 };
 
 // A table of rows x Cols indexed (row, col) from 1, a column (all rows of
@@ -150,7 +152,8 @@ class GrowingTable2 {
   void Grow(std::int32_t rows) {
     if (rows <= rows_) return;
     const std::int32_t grown = std::max(rows, 2 * rows_);
-    std::vector<T> data(static_cast<std::size_t>(grown) * Cols);
+    std::vector<T, PrefaultedAllocator<T>> data(
+        static_cast<std::size_t>(grown) * Cols);
     for (std::int32_t c = 1; c <= Cols; ++c) {
       std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(Index(1, c)),
                   rows_,
@@ -168,7 +171,7 @@ class GrowingTable2 {
            static_cast<std::size_t>(r - 1);
   }
   std::int32_t rows_;
-  std::vector<T> data_;
+  std::vector<T, PrefaultedAllocator<T>> data_;
 };
 
 }  // namespace etcross
