@@ -1,4 +1,4 @@
-// Memory for the run's large tables, present from the start.
+// Memory for the run's large tables and buffers, made present ahead of use.
 //
 // A block of 16 KiB or more is mapped with its pages already present
 // (MAP_POPULATE): the kernel fills them in one call instead of taking a
@@ -16,6 +16,44 @@
 #include <new>
 
 namespace etcross {
+
+// A buffer written from its start, whose pages are made present ahead of
+// the writing in chunks that double (one page, two, four...) up to its
+// size: a few calls instead of a fault per page, and no page made present
+// that the writing does not reach first.
+class PrefaultedBuffer {
+ public:
+  static constexpr std::size_t kPage = 4096;
+  explicit PrefaultedBuffer(std::size_t size) : size_(size) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+  }
+  PrefaultedBuffer(const PrefaultedBuffer&) = delete;
+  PrefaultedBuffer& operator=(const PrefaultedBuffer&) = delete;
+  ~PrefaultedBuffer() { ::munmap(data_, size_); }
+
+  char* data() { return data_; }
+  std::size_t size() const { return size_; }
+  // Bytes from the start that are present.
+  std::size_t ready() const { return ready_; }
+  // Makes the next chunk present. Where the kernel cannot, its pages
+  // fault in as they are written, as anywhere else.
+  void Extend() {
+    const std::size_t chunk = ready_ > kPage ? ready_ : kPage;
+    const std::size_t end = ready_ + chunk < size_ ? ready_ + chunk : size_;
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(data_ + ready_, end - ready_, MADV_POPULATE_WRITE);
+#endif
+    ready_ = end;
+  }
+
+ private:
+  char* data_;
+  std::size_t size_;
+  std::size_t ready_ = 0;
+};
 
 template <typename T>
 struct PrefaultedAllocator {

@@ -37,20 +37,32 @@ void AssignChars(std::string_view value, const Field& f) {
 // value is converted as ParseInt32 and ParseReal32 would; false, with no
 // field changed, for any other line (a comma, a slash, a repeat count, a
 // quote, an exponent, a value running onto the next line, a long integer or
-// mantissa): the full reading then takes the line from its start.
+// mantissa, a line of over 256 characters): the full reading then takes
+// the line from its start.
 // *rest receives the position after the last value.
 bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
                    std::size_t* rest) {
   constexpr std::size_t kMaxFields = 16;
-  if (fields.size() > kMaxFields) return false;
+  constexpr std::size_t kMaxPlainLine = 256;
+  if (fields.size() > kMaxFields || line.size() > kMaxPlainLine) return false;
   union Value {
     std::int32_t i;
     float r;
   } values[kMaxFields];
-  const char* p = line.data();
-  const char* const end = p + line.size();
+  // A copy ending in a NUL, so that no scan below needs a bound. A NUL in
+  // the line itself is no blank: a value it ends is left to the full
+  // reading.
+  char text[kMaxPlainLine + 1];
+  std::memcpy(text, line.data(), line.size());
+  text[line.size()] = '\0';
+  const char* const end = text + line.size();
+  const char* p = text;
+  auto digit = [](char c, unsigned* d) {
+    *d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    return *d < 10;
+  };
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    while (p < end && IsBlank(*p)) ++p;
+    while (*p == ' ' || *p == '\t') ++p;
     if (p == end) return false;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -59,18 +71,23 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
     }
     const char* const first = p;
     std::uint64_t m = 0;
-    while (p < end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    unsigned d = 0;
+    while (digit(*p, &d)) {
+      m = m * 10 + d;
+      ++p;
+    }
     const auto int_digits = p - first;
     std::ptrdiff_t frac_digits = 0;
-    const bool point = p < end && *p == '.';
+    const bool point = *p == '.';
     if (point) {
       const char* const f = ++p;
-      while (p < end && IsDigit(*p)) {
-        m = m * 10 + static_cast<unsigned>(*p++ - '0');
+      while (digit(*p, &d)) {
+        m = m * 10 + d;
+        ++p;
       }
       frac_digits = p - f;
     }
-    if (p < end && !IsBlank(*p)) return false;
+    if (*p != ' ' && *p != '\t' && p != end) return false;
     const auto digits = int_digits + frac_digits;
     switch (fields[k].kind) {
       case Field::Kind::kInt:
@@ -101,7 +118,7 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
       *static_cast<Real32*>(fields[k].target) = values[k].r;
     }
   }
-  *rest = static_cast<std::size_t>(p - line.data());
+  *rest = static_cast<std::size_t>(p - text);
   return true;
 }
 

@@ -123,7 +123,7 @@ void OutputFile::Attach(int fd) {
   owned_ = false;
   memory_ = nullptr;
   error_ = 0;
-  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  if (!buffer_) buffer_ = std::make_unique<PrefaultedBuffer>(kBufferSize);
 }
 
 void OutputFile::AttachMemory(std::string* text) {
@@ -134,29 +134,17 @@ void OutputFile::AttachMemory(std::string* text) {
 void OutputFile::Append(const char* data, std::size_t n) {
   while (n > 0) {
     if (used_ == kBufferSize) Flush();
-    const std::size_t take = std::min(n, kBufferSize - used_);
-    std::memcpy(buffer_.get() + used_, data, take);
+    if (used_ == buffer_->ready()) buffer_->Extend();
+    const std::size_t take = std::min(n, buffer_->ready() - used_);
+    std::memcpy(buffer_->data() + used_, data, take);
     used_ += take;
     data += take;
     n -= take;
   }
 }
 
-void OutputFile::WriteLine(std::string_view text) {
-  if (!is_open()) return;
-  if (used_ + text.size() + 1 <= kBufferSize) {
-    if (!text.empty())
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-    buffer_[used_++] = '\n';
-    return;
-  }
-  Append(text.data(), text.size());
-  Append("\n", 1);
-}
-
 void OutputFile::Flush() {
-  const char* p = buffer_.get();
+  const char* p = buffer_->data();
   std::size_t left = used_;
   used_ = 0;
   if (memory_ != nullptr) {

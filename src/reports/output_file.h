@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/prefaulted_allocator.h"
 #include "reports/field_line.h"
 
 namespace etcross {
@@ -43,7 +45,18 @@ class OutputFile {
   void AttachMemory(std::string* text);
 
   void Write(const FieldLine& line) { WriteLine(line.view()); }
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) {
+    if (!is_open()) return;
+    if (used_ + text.size() + 1 <= buffer_->ready()) {
+      char* const out = buffer_->data() + used_;
+      std::memcpy(out, text.data(), text.size());
+      out[text.size()] = '\n';
+      used_ += text.size() + 1;
+      return;
+    }
+    Append(text.data(), text.size());
+    Append("\n", 1);
+  }
   void Flush();
   // Flushes and closes; a temporary file is then ready to be renamed.
   // Returns false (error() set) when anything written was lost.
@@ -74,7 +87,7 @@ class OutputFile {
   int fd_ = -1;
   bool owned_ = false;
   std::string* memory_ = nullptr;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<PrefaultedBuffer> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
   std::string name_;
