@@ -144,6 +144,7 @@ void OutputFile::Append(const char* data, std::size_t n) {
 }
 
 void OutputFile::Flush() {
+  if (used_ == 0) return;  // also a file never opened, with no buffer
   const char* p = buffer_->data();
   std::size_t left = used_;
   used_ = 0;
