@@ -82,10 +82,10 @@ void BM_FormatDailyLines(benchmark::State& state) {
   files.etrs_etos.Open(names[3]);
   files.km82_etos.Open(names[4]);
   s->store.ETrs(2, 7) = s->store.ETrs(1, 7);
-  for (auto _ : state) {
-    WriteDailyLines({s->day, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store},
-                    files);
-  }
+  DayOutputs day;
+  CaptureDay({s->day, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store},
+             s->day.WD, &day);
+  for (auto _ : state) WriteDailyLines(day, files);
 }
 BENCHMARK(BM_FormatDailyLines);
 

@@ -155,7 +155,12 @@ void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
                   std::to_string(day.DAY)}),
             "the date does not exist");
   } else {
-    const std::int64_t doy = number - DayNumber(day.YEAR, 1, 1) + 1;
+    if (!have_year_start_ || year_start_year_ != day.YEAR) {
+      year_start_ = DayNumber(day.YEAR, 1, 1);
+      year_start_year_ = day.YEAR;
+      have_year_start_ = true;
+    }
+    const std::int64_t doy = number - year_start_ + 1;
     if (day.DOY != doy) {
       Add(line, date(), "doy_mismatch", "DOY", day.DOY,
           {"DOY contradicts the date, which is day ",

@@ -128,6 +128,11 @@ class DataChecks {
   bool first_record_ = true;
   bool have_previous_ = false;
   std::int64_t previous_day_ = 0;  // day number of the last valid date
+  // Day number of 1 January of year_start_year_: records come a year at a
+  // time, so it is computed once a year.
+  std::int32_t year_start_year_ = 0;
+  std::int64_t year_start_ = 0;
+  bool have_year_start_ = false;
 };
 
 }  // namespace etcross

@@ -94,11 +94,15 @@ bool FolderLock::Acquire(const std::string& folder) {
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  const FileIdentity x = Identify(a);
-  const FileIdentity y = Identify(b);
+namespace {
+bool SameIdentity(const FileIdentity& x, const FileIdentity& y) {
   return x.exists == y.exists && x.dev == y.dev && x.ino == y.ino &&
          x.base == y.base;
+}
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return SameIdentity(Identify(a), Identify(b));
 }
 
 bool Wanted(const OutputEntry& entry, const RunOptions& options) {
@@ -149,13 +153,17 @@ RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
     if (Wanted(kOutputTable[k], options))
       paths[k] = OutputPath(kOutputTable[k], options);
   }
+  // Each name looked up once, then compared with the others.
+  const FileIdentity input = Identify(options.input);
+  std::array<FileIdentity, kOutputTable.size()> ids;
   for (std::size_t k = 0; k < paths.size(); ++k) {
     if (paths[k].empty()) continue;
-    if (SameFile(paths[k], options.input)) {
+    ids[k] = Identify(paths[k]);
+    if (SameIdentity(ids[k], input)) {
       return CannotOpen(paths[k], "it is the weather input file");
     }
     for (std::size_t j = 0; j < k; ++j) {
-      if (!paths[j].empty() && SameFile(paths[j], paths[k])) {
+      if (!paths[j].empty() && SameIdentity(ids[j], ids[k])) {
         return CannotOpen(paths[j], Join({"it is the file ", paths[k]}));
       }
     }

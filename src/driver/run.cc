@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "common/join.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
+#include "driver/day_writer.h"
 #include "driver/record_replay.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
@@ -72,16 +75,18 @@ RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s) {
 
 // A record whose month or day of the year has no slot in the tables stops
 // the run before anything of it is stored.
-std::string CheckSlot(const DailyRecord& day) {
+bool HasSlot(const DailyRecord& day) {
+  return day.M >= 1 && day.M <= 12 && day.DOY >= 1 && day.DOY <= 366;
+}
+
+// Why a record has no slot.
+std::string NoSlot(const DailyRecord& day) {
   if (day.M < 1 || day.M > 12) {
     return Join({"M = ", std::to_string(day.M),
                  " is outside 1 to 12: the record has no month"});
   }
-  if (day.DOY < 1 || day.DOY > 366) {
-    return Join({"DOY = ", std::to_string(day.DOY),
-                 " is outside 1 to 366: the record has no day of the year"});
-  }
-  return {};
+  return Join({"DOY = ", std::to_string(day.DOY),
+               " is outside 1 to 366: the record has no day of the year"});
 }
 
 // Everything a pass needs besides the program state.
@@ -92,7 +97,33 @@ struct PassContext {
         console(console_out),
         negative_log(f.negdata),
         replay(negative_log),
-        checks(o.check ? &f.checks_csv : nullptr) {}
+        checks(o.check ? &f.checks_csv : nullptr),
+        writer([this](const DayOutputs& day) { WriteDay(day); },
+               [this] { CloseDays(); }) {}
+  // After the last day: the daily files (and daily.csv) are complete, so
+  // the system may start writing them to the disk.
+  void CloseDays() {
+    for (OutputFile* file : {&files.daily.daily, &files.daily.elements,
+                             &files.daily.solar, &files.daily.etrs_etos,
+                             &files.daily.km82_etos}) {
+      file->StartWriteback();
+    }
+    if (options.csv) files.daily_csv.StartWriteback();
+  }
+  // The daily files whose lines the main thread writes while the writer
+  // writes the others: the work is shared so that neither waits long for
+  // the other. Alone, the writer would take longer than the reading and
+  // computing; with --csv, daily.csv alone is more than the five files.
+  unsigned MainThreadFiles() const {
+    return options.csv ? kAllDailyFiles : kDailyFileSolar;
+  }
+  // The writer's work: the day's lines of the other daily files, its row
+  // of daily.csv and its point of the page's daily chart.
+  void WriteDay(const DayOutputs& day) {
+    WriteDailyLines(day, files.daily, kAllDailyFiles & ~MainThreadFiles());
+    if (options.csv) csv.WriteDay(station, day, files.daily_csv);
+    if (options.html) html.AddDay(day);
+  }
   const RunOptions& options;
   RunFiles& files;
   OutputFile* console;                // the dialogue's console, or none
@@ -103,6 +134,8 @@ struct PassContext {
   DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
   HtmlReport html;                    // with --html
+  std::string station;                // the title as the tables give it
+  DayWriter writer;                   // the daily lines of the first pass
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
   std::int32_t last_year = 0;         // largest YEAR of this comparison
 };
@@ -197,17 +230,26 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
                          s.w.RSO, s.w.EMX);
     const DayView view{s.day, s.driver.I, s.cal, s.w,
                        s.crop, s.pm,      s.kim, s.store};
-    WriteDailyLines(view, c.files.daily);
-    if (c.options.csv) {
-      c.csv.WriteDay(StationName(s.site), view, wd_read, c.files.daily_csv);
-    }
-    if (c.options.html) c.html.AddDay(view);
+    DayOutputs& day = c.writer.Next();
+    CaptureDay(view, wd_read, &day);
+    WriteDailyLines(day, c.files.daily, c.MainThreadFiles());
+    c.writer.Commit();
   }
 }
 
 // The comparison of the records just read, written to the report; after
 // the all-years pass, back to the first record for the per-year pass.
 RunStatus EndComparison(ProgramState& s, PassContext& c) {
+  // The days of the first pass are all written before the comparison
+  // uses the tables' writers; without --csv and --html the writer touches
+  // no file of the comparisons and closes its files meanwhile.
+  if (s.driver.ITRG == -1) {
+    if (c.options.csv || c.options.html) {
+      c.writer.Finish();
+    } else {
+      c.writer.EndOfDays();
+    }
+  }
   CompareMonths(s.store, s.stats);
   WriteComparisonReport(s.stats, c.files.report);
   if (c.options.csv || c.options.html) {
@@ -255,10 +297,9 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
     }
     if (read == RecordRead::kRecord) {
       d.JYR = s.day.YEAR;
-      std::string no_slot = CheckSlot(s.day);
-      if (!no_slot.empty()) {
+      if (!HasSlot(s.day)) {
         return DataStop(c.options.input, c.files.input.line_number(),
-                        Join({no_slot, "; the run stops here"}));
+                        Join({NoSlot(s.day), "; the run stops here"}));
       }
       ProcessRecord(s, c);
       continue;
@@ -270,6 +311,21 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
     RunStatus status = EndComparison(s, c);
     if (!status.ok()) return status;
   }
+}
+
+// Whether the daily lines are written on a thread of their own.
+bool UseWriterThread(const RunOptions& options) {
+  switch (options.writer_thread) {
+    case WriterThread::kNever:
+      return false;
+    case WriterThread::kAlways:
+      return true;
+    case WriterThread::kAuto:
+      break;
+  }
+  struct stat st {};
+  return ::stat(options.input.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         WriterThreadPays(st.st_size);
 }
 
 // The header, then both passes.
@@ -290,7 +346,10 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   if (c.options.html) {
     c.html.Begin(StationName(s.site), s.day.YEAR, c.files.html);
   }
+  c.station = std::string(StationName(s.site));
+  if (UseWriterThread(c.options)) c.writer.StartThread();
   status = RunPasses(s, c);
+  c.writer.Finish();  // also after a stop in the first pass
   if (status.ok() && c.incomplete_line > 0) {
     return DataStop(c.options.input, c.incomplete_line,
                     "the file ends inside this daily record; it was not "

@@ -6,6 +6,11 @@
 
 namespace etcross {
 
+// Where the daily lines of the first pass are written: on a thread of
+// their own when the record is long and a second processor is free
+// (kAuto), or always in the main thread, or always on a thread (tests).
+enum class WriterThread { kAuto, kNever, kAlways };
+
 struct RunOptions {
   std::string input;              // the weather input file
   std::string report;             // the report file
@@ -22,6 +27,8 @@ struct RunOptions {
   std::string fail_write_path;
   std::int64_t fail_write_after = -1;
   int fault_errno = 0;
+  // Test seam: where the daily lines are written.
+  WriterThread writer_thread = WriterThread::kAuto;
 };
 
 }  // namespace etcross

@@ -34,21 +34,18 @@ void AssignChars(std::string_view value, const Field& f) {
 
 // A record's values on one line, all of them integers or decimals without
 // exponent, separated by blanks: the common shape of a weather file. Each
-// value is converted as ParseInt32 and ParseReal32 would; false, with no
-// field changed, for any other line (a comma, a slash, a repeat count, a
-// quote, an exponent, a value running onto the next line, a long integer or
-// mantissa, a line of over 256 characters): the full reading then takes
-// the line from its start.
+// value is converted as ParseInt32 and ParseReal32 would. False for any
+// other line (a comma, a slash, a repeat count, a quote, an exponent, a
+// value running onto the next line, a long integer or mantissa, a line of
+// over 256 characters): the full reading then takes the line from its
+// start. A value is stored once its end is seen to be a blank or the end
+// of the line, so the fields stored before such a line turns out not to be
+// plain are the ones the full reading stores first, with the same values.
 // *rest receives the position after the last value.
 bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
                    std::size_t* rest) {
-  constexpr std::size_t kMaxFields = 16;
   constexpr std::size_t kMaxPlainLine = 256;
-  if (fields.size() > kMaxFields || line.size() > kMaxPlainLine) return false;
-  union Value {
-    std::int32_t i;
-    float r;
-  } values[kMaxFields];
+  if (line.size() > kMaxPlainLine) return false;
   // A copy ending in a NUL, so that no scan below needs a bound. A NUL in
   // the line itself is no blank: a value it ends is left to the full
   // reading.
@@ -93,7 +90,8 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
       case Field::Kind::kInt:
         // Nine digits or fewer always fit an int32.
         if (point || digits == 0 || digits > 9) return false;
-        values[k].i = static_cast<std::int32_t>(negative ? 0 - m : m);
+        *static_cast<std::int32_t*>(fields[k].target) =
+            static_cast<std::int32_t>(negative ? 0 - m : m);
         break;
       case Field::Kind::kReal: {
         // The conditions of ParseReal32's exact one-division path.
@@ -104,18 +102,11 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
                                             1e8F, 1e9F, 1e10F};
         const float v = static_cast<float>(m) /
                         kPow10F[static_cast<std::size_t>(frac_digits)];
-        values[k].r = negative ? -v : v;
+        *static_cast<Real32*>(fields[k].target) = negative ? -v : v;
         break;
       }
       case Field::Kind::kChars:
         return false;
-    }
-  }
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (fields[k].kind == Field::Kind::kInt) {
-      *static_cast<std::int32_t*>(fields[k].target) = values[k].i;
-    } else {
-      *static_cast<Real32*>(fields[k].target) = values[k].r;
     }
   }
   *rest = static_cast<std::size_t>(p - text);

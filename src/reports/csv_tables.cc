@@ -14,43 +14,43 @@ namespace {
 // it, and where it is.
 struct TermColumn {
   std::string_view name;
-  double (*value)(const DayView& v);
+  double (*value)(const DayOutputs& v);
 };
 
 // The terms of ELEMENTS (without EDPT and RS, which come with the record),
 // in its order, then the temperature-range radiation of SOLAR.
 constexpr std::array<TermColumn, 31> kTermColumns = {{
-    {"TAVG", [](const DayView& v) -> double { return v.w.TAVG(v.I); }},
-    {"EMX", [](const DayView& v) -> double { return v.w.EMX; }},
-    {"EMN", [](const DayView& v) -> double { return v.w.EMN; }},
-    {"EAV", [](const DayView& v) -> double { return v.w.EAV; }},
-    {"ALBEDO", [](const DayView& v) -> double { return v.kim.ALBEDO1; }},
-    {"RA", [](const DayView& v) -> double { return v.cal.RA(v.day.DOY); }},
-    {"RSO", [](const DayView& v) -> double { return v.w.RSO; }},
-    {"RATIO", [](const DayView& v) -> double { return v.w.RATIO; }},
-    {"RNL", [](const DayView& v) -> double { return v.w.RNL; }},
-    {"RNS", [](const DayView& v) -> double { return v.w.RNS; }},
-    {"RN", [](const DayView& v) -> double { return v.w.RN; }},
-    {"A1", [](const DayView& v) -> double { return v.kim.A1; }},
-    {"AK", [](const DayView& v) -> double { return v.kim.AK; }},
-    {"BK", [](const DayView& v) -> double { return v.kim.BK; }},
-    {"RBO", [](const DayView& v) -> double { return v.kim.RBO; }},
-    {"RB", [](const DayView& v) -> double { return v.kim.RB; }},
-    {"RNKIM", [](const DayView& v) -> double { return v.kim.RNKIM; }},
-    {"LHEAT", [](const DayView& v) -> double { return v.w.XLTHT; }},
-    {"PX", [](const DayView& v) -> double { return v.w.PX; }},
-    {"DELTA", [](const DayView& v) -> double { return v.w.DELTA; }},
-    {"PC", [](const DayView& v) -> double { return v.w.PC; }},
-    {"TKV", [](const DayView& v) -> double { return v.w.TKV; }},
-    {"DENSITY", [](const DayView& v) -> double { return v.w.DENSITY; }},
-    {"AW", [](const DayView& v) -> double { return v.kim.AW; }},
-    {"BW", [](const DayView& v) -> double { return v.kim.BW; }},
-    {"UZ", [](const DayView& v) -> double { return v.w.UZ; }},
-    {"RAALF", [](const DayView& v) -> double { return v.pm.RAALF; }},
-    {"RAGRS", [](const DayView& v) -> double { return v.pm.RAGRS; }},
-    {"RSALF", [](const DayView& v) -> double { return v.crop.RSALF; }},
-    {"RSGRS", [](const DayView& v) -> double { return v.crop.RSGRS; }},
-    {"EST_RS", [](const DayView& v) -> double { return v.w.RSKRS; }},
+    {"TAVG", [](const DayOutputs& v) -> double { return v.TAVG; }},
+    {"EMX", [](const DayOutputs& v) -> double { return v.EMX; }},
+    {"EMN", [](const DayOutputs& v) -> double { return v.EMN; }},
+    {"EAV", [](const DayOutputs& v) -> double { return v.EAV; }},
+    {"ALBEDO", [](const DayOutputs& v) -> double { return v.ALBEDO1; }},
+    {"RA", [](const DayOutputs& v) -> double { return v.RA; }},
+    {"RSO", [](const DayOutputs& v) -> double { return v.RSO; }},
+    {"RATIO", [](const DayOutputs& v) -> double { return v.RATIO; }},
+    {"RNL", [](const DayOutputs& v) -> double { return v.RNL; }},
+    {"RNS", [](const DayOutputs& v) -> double { return v.RNS; }},
+    {"RN", [](const DayOutputs& v) -> double { return v.RN; }},
+    {"A1", [](const DayOutputs& v) -> double { return v.A1; }},
+    {"AK", [](const DayOutputs& v) -> double { return v.AK; }},
+    {"BK", [](const DayOutputs& v) -> double { return v.BK; }},
+    {"RBO", [](const DayOutputs& v) -> double { return v.RBO; }},
+    {"RB", [](const DayOutputs& v) -> double { return v.RB; }},
+    {"RNKIM", [](const DayOutputs& v) -> double { return v.RNKIM; }},
+    {"LHEAT", [](const DayOutputs& v) -> double { return v.XLTHT; }},
+    {"PX", [](const DayOutputs& v) -> double { return v.PX; }},
+    {"DELTA", [](const DayOutputs& v) -> double { return v.DELTA; }},
+    {"PC", [](const DayOutputs& v) -> double { return v.PC; }},
+    {"TKV", [](const DayOutputs& v) -> double { return v.TKV; }},
+    {"DENSITY", [](const DayOutputs& v) -> double { return v.DENSITY; }},
+    {"AW", [](const DayOutputs& v) -> double { return v.AW; }},
+    {"BW", [](const DayOutputs& v) -> double { return v.BW; }},
+    {"UZ", [](const DayOutputs& v) -> double { return v.UZ; }},
+    {"RAALF", [](const DayOutputs& v) -> double { return v.RAALF; }},
+    {"RAGRS", [](const DayOutputs& v) -> double { return v.RAGRS; }},
+    {"RSALF", [](const DayOutputs& v) -> double { return v.RSALF; }},
+    {"RSGRS", [](const DayOutputs& v) -> double { return v.RSGRS; }},
+    {"EST_RS", [](const DayOutputs& v) -> double { return v.RSKRS; }},
 }};
 
 constexpr std::array<std::string_view, 6> kRecordColumns = {
@@ -143,8 +143,8 @@ void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
   row_.WriteTo(comparison);
 }
 
-void CsvTables::WriteDay(std::string_view station, const DayView& v,
-                         Real32 WD, OutputFile& daily) {
+void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
+                         OutputFile& daily) {
   const DailyRecord& d = v.day;
   row_.Text(station);
   // ISO 8601 writes years 0 to 9999 with four digits.
@@ -154,14 +154,15 @@ void CsvTables::WriteDay(std::string_view station, const DayView& v,
     row_.Empty();
   }
   row_.Int(d.YEAR).Int(d.M).Int(d.DAY).Int(d.DOY);
-  row_.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(WD).Real(d.RF);
+  row_.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(v.WD_read);
+  row_.Real(d.RF);
   for (const TermColumn& c : kTermColumns) row_.Real(c.value(v));
   Totals& month = totals_[d.YEAR][static_cast<std::size_t>(d.M - 1)];
   Totals& year = totals_[d.YEAR][12];
   ++month.days;
   ++year.days;
   for (std::size_t k = 0; k < kMethods.size(); ++k) {
-    const double et = (v.store.*kMethods[k].values)(v.store.KNT, d.M);
+    const double et = v.et[k];
     row_.Real(et);
     month.mm[k] += et;
     year.mm[k] += et;

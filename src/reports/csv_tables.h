@@ -57,8 +57,7 @@ class CsvTables {
   // The header rows of daily.csv and comparison.csv.
   void WriteHeaders(OutputFile& daily, OutputFile& comparison);
   // One day of the all-years pass: its row, and its share of the totals.
-  // WD is the wind speed as read.
-  void WriteDay(std::string_view station, const DayView& v, Real32 WD,
+  void WriteDay(std::string_view station, const DayOutputs& v,
                 OutputFile& daily);
   // The 12 x 7 rows of one comparison.
   void WriteComparison(const ComparisonView& c, OutputFile& out);

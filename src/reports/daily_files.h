@@ -2,7 +2,9 @@
 // and two files of ET pairs in inches.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "calendar/year_calendar.h"
 #include "input/weather_input.h"
@@ -21,7 +23,7 @@ struct DailyFiles {
   OutputFile km82_etos;  // "KM82ETos"
 };
 
-// Everything the day's lines print, read-only.
+// Where the day's values are in the run's state, read-only.
 struct DayView {
   const DailyRecord& day;
   std::int32_t I;
@@ -33,8 +35,46 @@ struct DayView {
   const SampleStore& store;
 };
 
-// Writes the headings when the day is the first of its month (KNT = 1),
-// then the day's line in each of the five files.
-void WriteDailyLines(const DayView& v, DailyFiles& files);
+// Everything a day's lines print, copied out of the run's state, so that
+// the lines can be written while the next days are computed.
+struct DayOutputs {
+  DailyRecord day;   // as computed: WD holds the 2 m wind speed
+  Real32 WD_read;    // the wind speed as read, m/s
+  std::int32_t KNT;  // the day's slot in its month
+  std::array<Real32, kMethodCount> et;  // mm/day, in kMethods' order
+  // Weather terms (ELEMENTS and SOLAR).
+  Real32 TAVG, EMX, EMN, EAV, RA, RSO, RATIO, RNL, RNS, RN, XLTHT, PX, DELTA,
+      PC, TKV, DENSITY, UZ, RSKRS;
+  // The 1982 Kimberly Penman's terms.
+  Real32 ALBEDO1, A1, AK, BK, RBO, RB, RNKIM, AW, BW;
+  // Aerodynamic and surface resistances, s/m.
+  Real32 RAALF, RAGRS, RSALF, RSGRS;
+};
+
+// The day's outputs from the state; WD_read is the wind speed as read.
+void CaptureDay(const DayView& v, Real32 WD_read, DayOutputs* out);
+
+// The index of a method in kMethods, by name.
+constexpr std::size_t MethodIndex(std::string_view name) {
+  for (std::size_t k = 0; k < kMethods.size(); ++k) {
+    if (kMethods[k].name == name) return k;
+  }
+  return kMethods.size();
+}
+
+// The five files as bits of a set.
+enum : unsigned {
+  kDailyFileDaily = 1,
+  kDailyFileElements = 2,
+  kDailyFileSolar = 4,
+  kDailyFileEtrsEtos = 8,
+  kDailyFileKm82Etos = 16,
+  kAllDailyFiles = 31,
+};
+
+// Writes the day's line in each file of the set `which`, after the file's
+// headings when the day is the first of its month (KNT = 1).
+void WriteDailyLines(const DayOutputs& d, DailyFiles& files,
+                     unsigned which = kAllDailyFiles);
 
 }  // namespace etcross

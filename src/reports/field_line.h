@@ -65,7 +65,7 @@ inline char* WriteDigits(std::uint64_t v, char* end) {
 // Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d,
 // 0 <= d <= 4) into the blank field out[0..w). Where the call has w and d
 // as constants the divisions become multiplications.
-inline void LayOutFixed(bool negative, std::uint64_t mag, int w, int d,
+[[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag, int w, int d,
                         char* out) {
   const std::uint64_t int_part = mag / kPow10U[d];
   const std::uint64_t frac = mag - int_part * kPow10U[d];
@@ -126,7 +126,7 @@ class FieldLine {
     return *this;
   }
   // Integer right-aligned in w columns; asterisks when it does not fit.
-  FieldLine& I(std::int64_t value, int w) {
+  [[gnu::always_inline]] FieldLine& I(std::int64_t value, int w) {
     char* const out = Reserve(static_cast<std::size_t>(w));
     const bool negative = value < 0;
     const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value)
@@ -146,7 +146,7 @@ class FieldLine {
   // a value that does not fit fills the field with asterisks. NaN prints as
   // "NaN", infinities as "Infinity"/"-Infinity" or, where that does not fit,
   // "Inf"/"-Inf".
-  FieldLine& F(double value, int w, int d) {
+  [[gnu::always_inline]] FieldLine& F(double value, int w, int d) {
     char* const out = Reserve(static_cast<std::size_t>(w));
     if (d >= 0 && d <= 4) {
       // A float times 10^d (d <= 4) is exact in double, so rounding it to

@@ -279,12 +279,8 @@ void HtmlReport::Begin(std::string_view station, std::int32_t year,
   days_.reserve(1 << 14);
 }
 
-void HtmlReport::AddDay(const DayView& v) {
-  Day d{v.day.YEAR, v.day.M, v.day.DAY, {}};
-  for (std::size_t k = 0; k < kMethods.size(); ++k) {
-    d.et[k] = (v.store.*kMethods[k].values)(v.store.KNT, v.day.M);
-  }
-  days_.push_back(d);
+void HtmlReport::AddDay(const DayOutputs& v) {
+  days_.push_back(Day{v.day.YEAR, v.day.M, v.day.DAY, v.et});
 }
 
 void HtmlReport::AddComparison(const ComparisonView& c, OutputFile& file) {

@@ -25,7 +25,7 @@ class HtmlReport {
   // header's year.
   void Begin(std::string_view station, std::int32_t year, OutputFile& out);
   // One day of the all-years pass, kept for the daily chart.
-  void AddDay(const DayView& v);
+  void AddDay(const DayOutputs& v);
   // One comparison, in the order they are made.
   void AddComparison(const ComparisonView& c, OutputFile& out);
   // The daily chart and the end of the page (the head too, when the run

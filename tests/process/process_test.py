@@ -266,7 +266,7 @@ class FullFileSystem(unittest.TestCase):
                     f.write(b"earlier\n")
                 status, _, err = run(["in.dat"], mount)
                 self.assertEqual(status, 3, err)
-                self.assertRegex(err, rb"^etcross: \w+: cannot write: No "
+                self.assertRegex(err, rb"^etcross: [\w.]+: cannot write: No "
                                       rb"space left on device; no output was "
                                       rb"replaced\n$")
                 with open(os.path.join(mount, "DAILY"), "rb") as f:

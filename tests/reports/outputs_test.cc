@@ -131,7 +131,9 @@ TEST(DailyFilesTest, OneDayColumnByColumn) {
     ASSERT_TRUE(files.solar.Open(f[2].path()));
     ASSERT_TRUE(files.etrs_etos.Open(f[3].path()));
     ASSERT_TRUE(files.km82_etos.Open(f[4].path()));
-    WriteDailyLines({day, 1, cal, *w, crop, pm, kim, *store}, files);
+    DayOutputs outputs;
+    CaptureDay({day, 1, cal, *w, crop, pm, kim, *store}, day.WD, &outputs);
+    WriteDailyLines(outputs, files);
   }
   const auto daily = f[0].Lines();
   ASSERT_EQ(daily.size(), 5u);  // heading of four lines, then the day

@@ -1,0 +1,112 @@
+#include "driver/day_writer.h"
+
+#include <sched.h>
+
+#include <system_error>
+
+namespace etcross {
+
+DayWriter::~DayWriter() {
+  try {
+    Finish();
+  } catch (...) {
+    // Unwinding already: what the writer met is lost with the run.
+  }
+}
+
+bool DayWriter::StartThread() {
+  if (thread_.joinable()) return true;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  block_ = 0;
+  count_ = 0;
+  return true;
+}
+
+void DayWriter::HandOver() {
+  std::unique_lock lock(mutex_);
+  days_in_[static_cast<std::size_t>(block_)] = count_;
+  ++handed_;
+  changed_.notify_all();
+  // The next block to fill must have been written.
+  changed_.wait(lock, [this] { return handed_ - written_ < kBlocks; });
+  block_ = static_cast<int>(handed_ % kBlocks);
+  count_ = 0;
+}
+
+void DayWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return written_ < handed_ || done_; });
+    if (written_ == handed_) {  // done, and nothing left
+      lock.unlock();
+      if (!error_) {
+        try {
+          close_();
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+      }
+      return;
+    }
+    const auto block = static_cast<std::size_t>(written_ % kBlocks);
+    const int n = days_in_[block];
+    lock.unlock();
+    if (!error_) {
+      try {
+        for (int k = 0; k < n; ++k) {
+          write_(blocks_[block][static_cast<std::size_t>(k)]);
+        }
+      } catch (...) {
+        error_ = std::current_exception();  // read after the join
+      }
+    }
+    lock.lock();
+    ++written_;
+    changed_.notify_all();
+  }
+}
+
+void DayWriter::EndOfDays() {
+  if (ended_) return;
+  ended_ = true;
+  if (!thread_.joinable()) {
+    close_();
+    return;
+  }
+  if (count_ > 0) HandOver();
+  {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  changed_.notify_all();
+}
+
+void DayWriter::Finish() {
+  EndOfDays();
+  if (!thread_.joinable()) return;
+  thread_.join();
+  block_ = 0;
+  count_ = 0;
+  if (error_) {
+    std::exception_ptr error = error_;
+    error_ = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
+bool WriterThreadPays(std::int64_t input_bytes) {
+  // About 2,500 daily records: below that the thread's start costs about
+  // what it saves.
+  constexpr std::int64_t kLongRecord = 160 * 1024;
+  if (input_bytes < kLongRecord) return false;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return false;
+  return CPU_COUNT(&cpus) >= 2;
+}
+
+}  // namespace etcross

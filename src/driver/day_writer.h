@@ -1,0 +1,91 @@
+// Writes the daily lines of the all-years pass, on a thread of its own
+// when that pays.
+//
+// Formatting a day's five fixed-column lines (and, with --csv and --html,
+// its row and chart point) costs more than reading and computing it. On a
+// long record, with a second processor free, a writer thread formats and
+// writes while the main thread reads and computes the following days: the
+// days go over in blocks of a fixed ring, in order, and every file the
+// writer touches is its own (the main thread writes the report, the log
+// of negative values and the checks). The bytes written are the same
+// either way.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "reports/daily_files.h"
+
+namespace etcross {
+
+class DayWriter {
+ public:
+  using Write = std::function<void(const DayOutputs&)>;
+  using Close = std::function<void()>;
+
+  // write writes one day; close, after the last day, ends the writer's
+  // files (on the writer thread when there is one).
+  DayWriter(Write write, Close close)
+      : write_(std::move(write)), close_(std::move(close)) {}
+  DayWriter(const DayWriter&) = delete;
+  DayWriter& operator=(const DayWriter&) = delete;
+  // Stops the writer thread, if any, after the days handed over.
+  ~DayWriter();
+
+  // Writes on a thread of its own from now on. False (the days are then
+  // written at once, as before) when no thread could be started.
+  bool StartThread();
+
+  // Where the next day goes; Commit() hands it over.
+  DayOutputs& Next() { return blocks_[block_][count_]; }
+  void Commit() {
+    if (!thread_.joinable()) {
+      write_(blocks_[block_][0]);
+      return;
+    }
+    if (++count_ == kDaysPerBlock) HandOver();
+  }
+  // No more days: the writer writes what it has, then closes; the main
+  // thread goes on meanwhile.
+  void EndOfDays();
+  // Every day handed over is written and the writer's files are closed when
+  // this returns; an exception the writer met is thrown here. Days after it
+  // are written at once.
+  void Finish();
+
+ private:
+  static constexpr int kBlocks = 4;
+  static constexpr int kDaysPerBlock = 128;
+
+  void HandOver();
+  void Run();
+
+  Write write_;
+  Close close_;
+  bool ended_ = false;  // EndOfDays() was called
+  std::array<std::array<DayOutputs, kDaysPerBlock>, kBlocks> blocks_;
+  int block_ = 0;  // the block being filled
+  int count_ = 0;  // days in it
+
+  // Shared with the writer thread, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::array<int, kBlocks> days_in_{};  // days in each handed-over block
+  std::int64_t handed_ = 0;             // blocks handed over
+  std::int64_t written_ = 0;            // blocks written
+  bool done_ = false;                   // no more blocks will come
+  std::exception_ptr error_;            // what stopped the writer
+
+  std::thread thread_;
+};
+
+// True when a writer thread pays for an input of this many bytes: a long
+// record, and a second processor this process may run on.
+bool WriterThreadPays(std::int64_t input_bytes);
+
+}  // namespace etcross
