@@ -41,7 +41,8 @@ std::vector<std::string> OutputNames(const etcross::RunOptions& options) {
 }
 
 struct Sample {
-  double seconds;
+  double seconds;      // wall time
+  double cpu_seconds;  // user and system time of the child
   long max_rss_kb;
 };
 
@@ -81,7 +82,11 @@ Sample RunChild(const fs::path& dir, const std::vector<std::string>& args,
     std::cerr << "etcross_bench: " << args[0] << " failed\n";
     std::exit(1);
   }
-  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return {std::chrono::duration<double>(end - start).count(),
+          seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> v) {
@@ -177,13 +182,16 @@ int main(int argc, char** argv) {
       program.string(), "--csv", "--html", "-o", "added", "station.dat"};
   RunChild(dir, added_args, {});  // warm-up
 
-  std::vector<double> real, floor, added;
+  std::vector<double> real, floor, added, real_cpu, floor_cpu;
   long rss = 0, added_rss = 0;
   for (int k = 0; k < runs; ++k) {
     const Sample s = RunChild(dir, {program.string()}, dir / "console.txt");
     real.push_back(s.seconds);
+    real_cpu.push_back(s.cpu_seconds);
     rss = std::max(rss, s.max_rss_kb);
-    floor.push_back(RunChild(dir, floor_args, {}).seconds);
+    const Sample f = RunChild(dir, floor_args, {});
+    floor.push_back(f.seconds);
+    floor_cpu.push_back(f.cpu_seconds);
     const Sample a = RunChild(dir, added_args, {});
     added.push_back(a.seconds);
     added_rss = std::max(added_rss, a.max_rss_kb);
@@ -191,6 +199,30 @@ int main(int argc, char** argv) {
   const double real_ms = Median(real) * 1e3;
   const double floor_ms = Median(floor) * 1e3;
   const double added_ms = Median(added) * 1e3;
+  const double real_cpu_ms = Median(real_cpu) * 1e3;
+  const double floor_cpu_ms = Median(floor_cpu) * 1e3;
+
+  // A station of one record against the floor for its files: start-up.
+  const fs::path one = dir / "one";
+  fs::create_directories(one);
+  std::ofstream(one / "one.dat", std::ios::binary)
+      << "'One Record'\n2001 40.5 -105.0 1500.0 2.0 3.0\n"
+         "2001  7 15 196   33.00   14.00  1.200  29.00  3.00   5.0 70.0 20.0\n";
+  const std::vector<std::string> one_args = {program.string(), "one.dat",
+                                             "report.txt"};
+  RunChild(one, one_args, {});  // warm-up, and the sizes the floor writes
+  std::vector<std::string> one_floor_args = {self_path, "--floor", "one.dat"};
+  for (const std::string& name : OutputNames(options)) {
+    one_floor_args.push_back("floor-" + name);
+    one_floor_args.push_back(std::to_string(fs::file_size(one / name)));
+  }
+  std::vector<double> one_real, one_floor;
+  for (int k = 0; k < runs; ++k) {
+    one_real.push_back(RunChild(one, one_args, {}).seconds);
+    one_floor.push_back(RunChild(one, one_floor_args, {}).seconds);
+  }
+  const double one_ms = Median(one_real) * 1e3;
+  const double one_floor_ms = Median(one_floor) * 1e3;
   // A network: 200 one-year stations, two at a time (this machine's
   // cores), each into its own output folder, against the same loop of the
   // floor writing as many bytes per station.
@@ -234,11 +266,17 @@ int main(int argc, char** argv) {
             << "I/O floor (median of " << runs << "):          " << floor_ms
             << " ms\n"
             << "ratio to the floor: " << real_ms / floor_ms << "\n"
+            << "CPU time (median): " << real_cpu_ms << " ms, floor "
+            << floor_cpu_ms << " ms, ratio " << real_cpu_ms / floor_cpu_ms
+            << "\n"
             << "peak resident memory: " << static_cast<double>(rss) / 1024.0
             << " MB\n"
             << "with --csv --html (median of " << runs << "): " << added_ms
             << " ms, " << added_ms / real_ms << " times the plain run, peak "
             << static_cast<double>(added_rss) / 1024.0 << " MB\n"
+            << "one-record station (median of " << runs << "): " << one_ms
+            << " ms, floor " << one_floor_ms << " ms, ratio "
+            << one_ms / one_floor_ms << "\n"
             << "network of " << kStations
             << " one-year stations, two at a time (median of 5): "
             << kStations / net_s << " stations/s, floor "

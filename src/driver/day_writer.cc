@@ -99,9 +99,9 @@ void DayWriter::Finish() {
 }
 
 bool WriterThreadPays(std::int64_t input_bytes) {
-  // About 2,500 daily records: below that the thread's start costs about
+  // About ten years of daily records: below that the thread costs about
   // what it saves.
-  constexpr std::int64_t kLongRecord = 160 * 1024;
+  constexpr std::int64_t kLongRecord = 256 * 1024;
   if (input_bytes < kLongRecord) return false;
   cpu_set_t cpus;
   CPU_ZERO(&cpus);

@@ -153,3 +153,84 @@ TEST(YearPassTest, APlainFileIsReadOnceAndAnyOtherTwice) {
 
 }  // namespace
 }  // namespace etcross
+
+namespace etcross {
+namespace {
+
+// Every file of a run, read back, with the daily lines written in the main
+// thread or on a writer thread of their own.
+struct WriterRun {
+  int status;
+  std::string errors;
+  std::vector<std::string> files;
+};
+
+WriterRun RunWithWriter(const std::string& input, WriterThread writer,
+                        bool tables, const std::string& failing_file) {
+  testing::ScratchFolder dir;
+  dir.Write("in.dat", input);
+  RunOptions options;
+  options.input = "in.dat";
+  options.report = "rep.txt";
+  options.csv = tables;
+  options.html = tables;
+  options.writer_thread = writer;
+  if (!failing_file.empty()) {
+    options.fail_write_path = failing_file;
+    options.fail_write_after = 150000;
+    options.fault_errno = ENOSPC;
+  }
+  const auto r = dir.RunOptionsDirect(options);
+  WriterRun run{r.status, r.errors, {}};
+  for (const char* name :
+       {"rep.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
+        "NEGDATA", "daily.csv", "comparison.csv", "totals.csv",
+        "report.html"}) {
+    run.files.push_back(dir.Exists(name) ? dir.Read(name) : "(none)");
+  }
+  // Nothing of the run's temporary files is left.
+  for (const std::string& name : dir.List()) {
+    EXPECT_NE(name[0], '.') << name;
+  }
+  return run;
+}
+
+TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
+  const std::string long_station = Station(2001, Months(2001, 2006, 28, 11),
+                                           false);
+  // A record that cannot be read in the fourth year: the run stops there,
+  // keeping what the writer had been handed.
+  std::string stopped = long_station;
+  stopped.insert(stopped.find("\n2004 "), "\n2004 1 1 1 x\n");
+  struct Case {
+    const char* name;
+    std::string input;
+    bool tables;
+    const char* failing_file;
+    int status;
+  } cases[] = {
+      {"plain outputs", long_station, false, "", kExitNormal},
+      {"with the tables and the page", long_station, true, "", kExitNormal},
+      {"a data stop in the first pass", stopped, true, "", kExitDataStopped},
+      {"a file the writer writes fails", long_station, false, "ELEMENTS",
+       kExitFileFailed},
+      {"daily.csv fails", long_station, true, "daily.csv", kExitFileFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WriterRun inline_run =
+        RunWithWriter(c.input, WriterThread::kNever, c.tables, c.failing_file);
+    const WriterRun threaded =
+        RunWithWriter(c.input, WriterThread::kAlways, c.tables, c.failing_file);
+    EXPECT_EQ(inline_run.status, c.status) << inline_run.errors;
+    EXPECT_EQ(threaded.status, c.status) << threaded.errors;
+    EXPECT_EQ(inline_run.errors, threaded.errors);
+    for (std::size_t k = 0; k < inline_run.files.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(inline_run.files[k], threaded.files[k]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace etcross
