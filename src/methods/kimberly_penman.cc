@@ -13,8 +13,19 @@ void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
   k.XK1 = w.DELTA / (w.DELTA + w.PC);
   k.XK2 = 1 - k.XK1;
   k.XX = day.DOY;
-  k.AW = 0.4_f32 + 1.4_f32 * exp32(-square32((k.XX - 173) / 58));
-  k.BW = 0.605_f32 + 0.345_f32 * exp32(-square32((k.XX - 243) / 80));
+  KimberlyTerms::Seasonal scratch_season;
+  KimberlyTerms::Seasonal& season =
+      day.DOY >= 1 && day.DOY <= 366
+          ? k.by_doy[static_cast<std::size_t>(day.DOY)]
+          : scratch_season;
+  if (!season.known) {
+    season.AW = 0.4_f32 + 1.4_f32 * exp32(-square32((k.XX - 173) / 58));
+    season.BW = 0.605_f32 + 0.345_f32 * exp32(-square32((k.XX - 243) / 80));
+    season.ALBEDO1 = 0.29_f32 + 0.06_f32 * sin32((day.DOY + 96) / 57.3_f32);
+    season.known = true;
+  }
+  k.AW = season.AW;
+  k.BW = season.BW;
   k.WF = k.AW + k.BW * w.UZ;
   // The bounded RATIO only chooses the cloudiness coefficients; a NaN
   // ratio takes the second pair.
@@ -25,10 +36,22 @@ void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
     k.AK = 1.017_f32;
     k.BK = -0.06_f32;
   }
-  k.ALBEDO1 = 0.29_f32 + 0.06_f32 * sin32((day.DOY + 96) / 57.3_f32);
+  k.ALBEDO1 = season.ALBEDO1;
   // From the month and day of the month, not from DOY.
-  k.XA1 = square32(0.0154_f32 * (30 * day.M + day.DAY - 207));
-  k.A1 = 0.26_f32 + 0.1_f32 * exp32(-k.XA1);
+  const std::int64_t slot = 30 * std::int64_t{day.M} + day.DAY - 207 -
+                            KimberlyTerms::kEmittanceLow;
+  KimberlyTerms::Emittance scratch;
+  KimberlyTerms::Emittance& emittance =
+      slot >= 0 && slot < static_cast<std::int64_t>(k.by_month_day.size())
+          ? k.by_month_day[static_cast<std::size_t>(slot)]
+          : scratch;  // a DAY far outside a month: computed each time
+  if (!emittance.known) {
+    emittance.XA1 = square32(0.0154_f32 * (30 * day.M + day.DAY - 207));
+    emittance.A1 = 0.26_f32 + 0.1_f32 * exp32(-emittance.XA1);
+    emittance.known = true;
+  }
+  k.XA1 = emittance.XA1;
+  k.A1 = emittance.A1;
   // 4.903E-9 here, 4.901E-9 in the shared long-wave term.
   k.RBO = 4.903E-9_f32 * (k.A1 + k.B1 * sqrt32(day.EDPT)) *
           (pow4_32(day.TMAX + 273.15_f32) + pow4_32(day.TMIN + 273.15_f32)) *

@@ -2,6 +2,8 @@
 // (KNT, M) of the monthly sample store.
 #pragma once
 
+#include <array>
+
 #include <string>
 
 #include "calendar/year_calendar.h"
@@ -57,6 +59,20 @@ struct KimberlyTerms {
   Real32 RBO;      // clear-day net outgoing long-wave, MJ/m2/day
   Real32 RB;       // net outgoing long-wave, MJ/m2/day
   Real32 RNKIM;    // net radiation, MJ/m2/day
+
+  // The seasonal terms depend on the day of the year (AW, BW, ALBEDO1) or
+  // on 30 M + DAY (XA1, A1) alone: each is computed once and kept.
+  struct Seasonal {
+    Real32 AW, BW, ALBEDO1;
+    bool known = false;
+  };
+  std::array<Seasonal, 367> by_doy;  // by DOY, 1 to 366
+  struct Emittance {
+    Real32 XA1, A1;
+    bool known = false;
+  };
+  static constexpr std::int32_t kEmittanceLow = -400;  // 30 M + DAY - 207
+  std::array<Emittance, 800> by_month_day;             // from kEmittanceLow
 };
 
 // Daily intermediates of the calibrated Hargreaves variant.

@@ -20,10 +20,11 @@ void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
   w.TAV = T * 1.8_f32 + 32;
   w.EMX = 0.6108_f32 * exp32(17.27_f32 * day.TMAX / (day.TMAX + 237.3_f32));
   w.EMN = 0.6108_f32 * exp32(17.27_f32 * day.TMIN / (day.TMIN + 237.3_f32));
-  w.EAV = 0.6108_f32 * exp32(17.27_f32 * T / (T + 237.3_f32));
+  // exp(17.27 T / (T + 237.3)), shared by EAV and DELTA.
+  const double saturation = exp32(17.27_f32 * T / (T + 237.3_f32));
+  w.EAV = 0.6108_f32 * saturation;
   // 2504, not 4098 * 0.6108: the method's own factor.
-  w.DELTA =
-      2504 * exp32(17.27_f32 * T / (T + 237.3_f32)) / square32(T + 237.3_f32);
+  w.DELTA = 2504 * saturation / square32(T + 237.3_f32);
   w.XLTHT = 2.501_f32 - 0.002361_f32 * T;
   // 273.16 here, 273.15 in the long-wave term: the method uses both.
   w.TKV = T + 273.16_f32;
