@@ -38,6 +38,10 @@ class PrefaultedBuffer {
   std::size_t size() const { return size_; }
   // Bytes from the start that are present.
   std::size_t ready() const { return ready_; }
+  // Makes all of it present.
+  void ExtendAll() {
+    while (ready_ < size_) Extend();
+  }
   // Makes the next chunk present. Where the kernel cannot, its pages
   // fault in as they are written, as anywhere else.
   void Extend() {

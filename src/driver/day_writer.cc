@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <new>
 #include <system_error>
 
 namespace etcross {
@@ -16,6 +17,10 @@ DayWriter::~DayWriter() {
 
 bool DayWriter::StartThread() {
   if (thread_.joinable()) return true;
+  if (!ring_) {
+    ring_memory_ = std::make_unique<PrefaultedBuffer>(sizeof(Ring));
+    ring_ = new (ring_memory_->data()) Ring;
+  }
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
@@ -38,6 +43,7 @@ void DayWriter::HandOver() {
 }
 
 void DayWriter::Run() {
+  ring_memory_->ExtendAll();
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return written_ < handed_ || done_; });
@@ -58,7 +64,7 @@ void DayWriter::Run() {
     if (!error_) {
       try {
         for (int k = 0; k < n; ++k) {
-          write_(blocks_[block][static_cast<std::size_t>(k)]);
+          write_((*ring_)[block][static_cast<std::size_t>(k)]);
         }
       } catch (...) {
         error_ = std::current_exception();  // read after the join

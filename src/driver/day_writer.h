@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "common/prefaulted_allocator.h"
 #include "reports/daily_files.h"
 
 namespace etcross {
@@ -42,10 +44,14 @@ class DayWriter {
   bool StartThread();
 
   // Where the next day goes; Commit() hands it over.
-  DayOutputs& Next() { return blocks_[block_][count_]; }
+  DayOutputs& Next() {
+    return ring_ != nullptr ? (*ring_)[static_cast<std::size_t>(block_)]
+                                     [static_cast<std::size_t>(count_)]
+                            : single_;
+  }
   void Commit() {
     if (!thread_.joinable()) {
-      write_(blocks_[block_][0]);
+      write_(single_);
       return;
     }
     if (++count_ == kDaysPerBlock) HandOver();
@@ -68,7 +74,12 @@ class DayWriter {
   Write write_;
   Close close_;
   bool ended_ = false;  // EndOfDays() was called
-  std::array<std::array<DayOutputs, kDaysPerBlock>, kBlocks> blocks_;
+  using Ring = std::array<std::array<DayOutputs, kDaysPerBlock>, kBlocks>;
+  DayOutputs single_;  // the day, when written at once
+  // The blocks, made with the thread. Its pages are made present by the
+  // writer while the main thread fills the first block.
+  std::unique_ptr<PrefaultedBuffer> ring_memory_;
+  Ring* ring_ = nullptr;
   int block_ = 0;  // the block being filled
   int count_ = 0;  // days in it
 
