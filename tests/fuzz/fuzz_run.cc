@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   etcross::RunOptions options;
   options.input = "input.dat";
   options.report = "report.txt";
+  // The daily lines on a writer thread for half of the inputs, and the
+  // tables and the page (whose rows that thread then writes) for a third.
+  options.writer_thread = size % 2 == 1 ? etcross::WriterThread::kAlways
+                                        : etcross::WriterThread::kNever;
+  options.csv = options.html = size % 3 == 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   if (size >= 4 && data[0] == 0xfa) {
     // 0xfa, what fails, and a byte count in units of 64 bytes.
