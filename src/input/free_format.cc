@@ -45,7 +45,7 @@ void AssignChars(std::string_view value, const Field& f) {
 bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
                    std::size_t* rest) {
   constexpr std::size_t kMaxPlainLine = 256;
-  if (line.size() > kMaxPlainLine) return false;
+  if (line.empty() || line.size() > kMaxPlainLine) return false;
   // A copy ending in a NUL, so that no scan below needs a bound. A NUL in
   // the line itself is no blank: a value it ends is left to the full
   // reading.

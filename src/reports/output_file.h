@@ -49,7 +49,8 @@ class OutputFile {
     if (!is_open()) return;
     if (used_ + text.size() + 1 <= buffer_->ready()) {
       char* const out = buffer_->data() + used_;
-      std::memcpy(out, text.data(), text.size());
+      // An empty view may hold no pointer at all: memcpy must not see it.
+      if (!text.empty()) std::memcpy(out, text.data(), text.size());
       out[text.size()] = '\n';
       used_ += text.size() + 1;
       return;
