@@ -16,7 +16,7 @@ namespace {
 constexpr int kSlots = 32;
 struct Slot {
   std::atomic<bool> used{false};
-  char path[PATH_MAX];
+  char path[PATH_MAX] = {};
 };
 constinit Slot slots[kSlots];
 
