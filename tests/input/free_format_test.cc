@@ -287,10 +287,15 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
   for (int k = 0; k < 50000; ++k) {
     std::string ints[2];
     std::string reals[2];
+    // Built by appending: GCC's -O3 sees overlaps in insert(0, ...) that
+    // are not there.
     for (std::string& i : ints) {
-      i = std::to_string(static_cast<std::int32_t>(next() % 2000000000u) -
+      const std::string number =
+          std::to_string(static_cast<std::int32_t>(next() % 2000000000u) -
                          1000000000 / static_cast<std::int32_t>(1 + next() % 7));
-      if (i[0] != '-' && next() % 5 == 0) i.insert(0, "+");
+      i.clear();
+      if (number[0] != '-' && next() % 5 == 0) i.push_back('+');
+      i.append(number);
     }
     for (std::string& r : reals) {
       // One to eleven digits: mantissas on both sides of 2^24.
@@ -298,15 +303,23 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
           std::to_string(std::uint64_t{next()} * 1000000 + next() % 1000000)
               .substr(0, 1 + next() % 11);
       const std::size_t frac = next() % (digits.size() + 2);
-      r = frac <= digits.size()
-              ? digits.substr(0, digits.size() - frac) + "." +
-                    digits.substr(digits.size() - frac)
-              : "." + std::string(frac - digits.size(), '0') + digits;
-      if (next() % 3 == 0) r.insert(0, "-");
+      r.clear();
+      if (next() % 3 == 0) r.push_back('-');
+      if (frac <= digits.size()) {
+        r.append(digits, 0, digits.size() - frac);
+        r.push_back('.');
+        r.append(digits, digits.size() - frac, std::string::npos);
+      } else {
+        r.push_back('.');
+        r.append(frac - digits.size(), '0');
+        r.append(digits);
+      }
     }
-    const std::string text =
-        ints[0] + separators[next() % 4] + reals[0] + separators[next() % 4] +
-        reals[1] + separators[next() % 4] + ints[1];
+    std::string text;
+    for (const std::string* part : {&ints[0], &reals[0], &reals[1], &ints[1]}) {
+      if (!text.empty()) text.append(separators[next() % 4]);
+      text.append(*part);
+    }
     const Result got = ReadFour(text);
     ASSERT_EQ(got.outcome, ReadOutcome::kDone) << text;
     std::int32_t a = 0;

@@ -106,14 +106,18 @@ TEST(FieldLineTest, EveryDigitPatternAgainstTheLibrary) {
 // asterisks when it does not fit, a point after the digits at d = 0).
 TEST(FieldLineTest, EveryWidthAndDecimalsAgainstTheLibrary) {
   auto expected = [](double v, int w, int d) {
+    // The sign in buf[0], the digits after it (appending, not inserting:
+    // GCC's -O3 sees overlaps in insert(0, ...) that are not there).
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+    auto res = std::to_chars(buf + 1, buf + sizeof buf, std::fabs(v),
                              std::chars_format::fixed, d);
-    std::string text(buf, res.ptr);
-    if (d == 0) text += '.';
+    const std::string_view digits(buf + 1,
+                                  static_cast<std::size_t>(res.ptr - buf - 1));
     const bool all_zero =
-        text.find_first_not_of("0.") == std::string::npos;
-    if (v < 0 && !all_zero) text.insert(0, "-");
+        digits.find_first_not_of("0.") == std::string_view::npos;
+    std::string text = v < 0 && !all_zero ? "-" : "";
+    text.append(digits);
+    if (d == 0) text += '.';
     const auto uw = static_cast<std::size_t>(w);
     if (text.size() > uw) {
       const std::size_t zero = text[0] == '-' ? 1 : 0;
