@@ -65,7 +65,10 @@ class DayWriter {
   void Finish();
 
  private:
-  static constexpr int kBlocks = 4;
+  // Two blocks of 128 days (54 KiB): one filled while the other is
+  // written. Smaller blocks cost more hand-overs than they save; more
+  // blocks only memory (measured).
+  static constexpr int kBlocks = 2;
   static constexpr int kDaysPerBlock = 128;
 
   void HandOver();

@@ -86,7 +86,9 @@ class OutputFile {
   }
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  // 32 KiB: half the memory of 64 KiB at the same speed (measured; a
+  // station's outputs have seven of them).
+  static constexpr std::size_t kBufferSize = 1 << 15;
   void Append(const char* data, std::size_t n);
   void Close();
 
