@@ -24,6 +24,10 @@ bool DayWriter::StartThread() {
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
+    // No thread (a process limit, say): the days are written at once,
+    // from the one slot.
+    ring_ = nullptr;
+    ring_memory_.reset();
     return false;
   }
   block_ = 0;

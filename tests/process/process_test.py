@@ -43,11 +43,15 @@ def many_years(years):
     return b"\n".join(out) + b"\n"
 
 
-def run(args, cwd, stdin=b"", limit_as=None, user=None, **kw):
+def run(args, cwd, stdin=b"", limit_as=None, user=None, limit_nproc=None,
+        **kw):
     """Runs the program; returns (status, stdout, stderr, peak RSS in KiB)."""
     def pre():
         if limit_as:
             resource.setrlimit(resource.RLIMIT_AS, (limit_as, limit_as))
+        if limit_nproc:
+            resource.setrlimit(resource.RLIMIT_NPROC,
+                               (limit_nproc, limit_nproc))
     cmd = [PROGRAM] + args
     if user is not None:
         cmd = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user,
@@ -238,6 +242,32 @@ class Permissions(unittest.TestCase):
             self.assertEqual(d.read("report.txt"), b"earlier\n")
             self.assertEqual(d.dot_files(), [])
             self.assertFalse(os.path.exists(os.path.join(d.path, "DAILY")))
+
+    def test_no_thread_to_be_had_writes_the_same_files(self):
+        """A long record is written on a second thread; as a user allowed
+        no more tasks than the process itself, that thread cannot start and
+        the main thread writes the same files."""
+        names = ["report.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos",
+                 "KM82ETos", "NEGDATA", "daily.csv", "comparison.csv",
+                 "totals.csv", "report.html"]
+        text = many_years(range(2001, 2013))
+        self.assertGreater(len(text), 256 * 1024)
+        with Folder() as d:
+            os.chmod(d.path, 0o777)
+            d.write("in.dat", text)
+            os.chmod(os.path.join(d.path, "in.dat"), 0o444)
+            for out in ("two", "one"):
+                os.mkdir(os.path.join(d.path, out))
+                os.chmod(os.path.join(d.path, out), 0o777)
+            status, _, err = run(["--csv", "--html", "-o", "two", "in.dat"],
+                                 d.path, user=self.NOBODY)
+            self.assertEqual(status, 0, err)
+            status, _, err = run(["--csv", "--html", "-o", "one", "in.dat"],
+                                 d.path, user=self.NOBODY, limit_nproc=1)
+            self.assertEqual(status, 0, err)
+            for name in names:
+                self.assertEqual(d.read(os.path.join("one", name)),
+                                 d.read(os.path.join("two", name)), name)
 
     def test_a_folder_not_writable(self):
         with Folder() as d:
