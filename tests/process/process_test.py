@@ -262,8 +262,12 @@ class Permissions(unittest.TestCase):
             status, _, err = run(["--csv", "--html", "-o", "two", "in.dat"],
                                  d.path, user=self.NOBODY)
             self.assertEqual(status, 0, err)
+            # The leak checker of a sanitized build needs a thread of its
+            # own at exit: not under this limit.
+            env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
             status, _, err = run(["--csv", "--html", "-o", "one", "in.dat"],
-                                 d.path, user=self.NOBODY, limit_nproc=1)
+                                 d.path, user=self.NOBODY, limit_nproc=1,
+                                 env=env)
             self.assertEqual(status, 0, err)
             for name in names:
                 self.assertEqual(d.read(os.path.join("one", name)),
