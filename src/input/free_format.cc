@@ -32,6 +32,20 @@ void AssignChars(std::string_view value, const Field& f) {
   if (f.written_length != nullptr) *f.written_length = value.size();
 }
 
+// m / 10^frac_digits as the nearest float, or false when one division
+// cannot be trusted to give it. Below 2^24 the mantissa is an exact float,
+// and so is 10^k for k <= 10: one float division then rounds once.
+bool ShortDecimal(std::uint64_t m, std::ptrdiff_t frac_digits, bool negative,
+                  float* value) {
+  static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                      1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+  if (m >= (1U << 24) || frac_digits < 0 || frac_digits > 10) return false;
+  const float v =
+      static_cast<float>(m) / kPow10F[static_cast<std::size_t>(frac_digits)];
+  *value = negative ? -v : v;
+  return true;
+}
+
 // A record's values on one line, all of them integers or decimals without
 // exponent, separated by blanks: the common shape of a weather file. Each
 // value is converted as ParseInt32 and ParseReal32 would. False for any
@@ -94,15 +108,13 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
             static_cast<std::int32_t>(negative ? 0 - m : m);
         break;
       case Field::Kind::kReal: {
-        // The conditions of ParseReal32's exact one-division path.
-        if (digits == 0 || digits > 18 || m >= (1U << 24) || frac_digits > 10)
+        // The conditions of ParseReal32's quick path.
+        float v = 0.0F;
+        if (digits == 0 || digits > 18 ||
+            !ShortDecimal(m, frac_digits, negative, &v)) {
           return false;
-        static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F,
-                                            1e4F, 1e5F, 1e6F, 1e7F,
-                                            1e8F, 1e9F, 1e10F};
-        const float v = static_cast<float>(m) /
-                        kPow10F[static_cast<std::size_t>(frac_digits)];
-        *static_cast<Real32*>(fields[k].target) = negative ? -v : v;
+        }
+        *static_cast<Real32*>(fields[k].target) = v;
         break;
       }
       case Field::Kind::kChars:
@@ -154,15 +166,11 @@ bool ParseReal32(std::string_view text, Real32* value) {
       }
       frac_digits = q - f;
     }
+    float v = 0.0F;
     if (q == end && int_digits + frac_digits > 0 &&
-        int_digits + frac_digits <= 18 && m < (1u << 24) &&
-        frac_digits <= 10) {
-      static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F,
-                                          1e4F, 1e5F, 1e6F, 1e7F,
-                                          1e8F, 1e9F, 1e10F};
-      const float v = static_cast<float>(m) /
-                      kPow10F[static_cast<std::size_t>(frac_digits)];
-      *value = negative ? -v : v;
+        int_digits + frac_digits <= 18 &&
+        ShortDecimal(m, frac_digits, negative, &v)) {
+      *value = v;
       return true;
     }
   }
@@ -192,13 +200,9 @@ bool ParseReal32(std::string_view text, Real32* value) {
     }
   }
   if (digits == 0) return false;
-  if (p == end && mantissa < (1u << 24) && frac_digits <= 10) {
-    // Both the mantissa and 10^k (k <= 10) are exact floats, so one float
-    // division gives the float nearest the decimal.
-    static constexpr float kPow10F[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
-                                        1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
-    const float v = static_cast<float>(mantissa) / kPow10F[frac_digits];
-    *value = negative ? -v : v;
+  if (float v = 0.0F;
+      p == end && ShortDecimal(mantissa, frac_digits, negative, &v)) {
+    *value = v;
     return true;
   }
   long long exponent = 0;

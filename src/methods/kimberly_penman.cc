@@ -38,15 +38,16 @@ void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
   }
   k.ALBEDO1 = season.ALBEDO1;
   // From the month and day of the month, not from DOY.
-  const std::int64_t slot = 30 * std::int64_t{day.M} + day.DAY - 207 -
-                            KimberlyTerms::kEmittanceLow;
+  // In 64 bits: any DAY read gives a value, as in 32 bits where it fits.
+  const std::int64_t month_day = 30 * std::int64_t{day.M} + day.DAY - 207;
+  const std::int64_t slot = month_day - KimberlyTerms::kEmittanceLow;
   KimberlyTerms::Emittance scratch;
   KimberlyTerms::Emittance& emittance =
       slot >= 0 && slot < static_cast<std::int64_t>(k.by_month_day.size())
           ? k.by_month_day[static_cast<std::size_t>(slot)]
           : scratch;  // a DAY far outside a month: computed each time
   if (!emittance.known) {
-    emittance.XA1 = square32(0.0154_f32 * (30 * day.M + day.DAY - 207));
+    emittance.XA1 = square32(0.0154_f32 * static_cast<double>(month_day));
     emittance.A1 = 0.26_f32 + 0.1_f32 * exp32(-emittance.XA1);
     emittance.known = true;
   }
