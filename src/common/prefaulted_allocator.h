@@ -11,11 +11,41 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
 
 namespace etcross {
+
+namespace mapping_detail {
+inline std::atomic<bool> process_ends_with_run{false};
+inline std::atomic<bool> run_over{false};
+
+inline void Unmap(void* p, std::size_t bytes) {
+  if (process_ends_with_run.load(std::memory_order_relaxed) &&
+      run_over.load(std::memory_order_relaxed)) {
+    return;  // the exit returns it
+  }
+  ::munmap(p, bytes);
+}
+}  // namespace mapping_detail
+
+// For a process that ends when its run ends: the mappings below that are
+// still there when the run is over are left for the exit, which returns
+// them all at once. Unmapping them one by one at the run's end cost about
+// 0.8 ms of a 25-year station's 19 (each unmap of written pages of a
+// process that ran two threads has both processors drop their address
+// caches). During the run, a mapping given back (a table that grew) is
+// unmapped as always.
+inline void KeepMappingsToExit() {
+  mapping_detail::process_ends_with_run.store(true,
+                                              std::memory_order_relaxed);
+}
+// The run's outputs are done; what remains is releasing its memory.
+inline void MarkRunOver() {
+  mapping_detail::run_over.store(true, std::memory_order_relaxed);
+}
 
 // A buffer written from its start, whose pages are made present ahead of
 // the writing in chunks that double (one page, two, four...) up to its
@@ -32,7 +62,7 @@ class PrefaultedBuffer {
   }
   PrefaultedBuffer(const PrefaultedBuffer&) = delete;
   PrefaultedBuffer& operator=(const PrefaultedBuffer&) = delete;
-  ~PrefaultedBuffer() { ::munmap(data_, size_); }
+  ~PrefaultedBuffer() { mapping_detail::Unmap(data_, size_); }
 
   char* data() { return data_; }
   std::size_t size() const { return size_; }
@@ -81,7 +111,7 @@ struct PrefaultedAllocator {
     if (bytes < kMappedFrom) {
       std::allocator<T>{}.deallocate(p, n);
     } else {
-      ::munmap(p, bytes);
+      mapping_detail::Unmap(p, bytes);
     }
   }
   template <typename U>

@@ -48,8 +48,14 @@ void DayWriter::HandOver() {
 
 void DayWriter::Run() {
   ring_memory_->ExtendAll();
+  bool idle_work = static_cast<bool>(idle_);
   std::unique_lock lock(mutex_);
   for (;;) {
+    while (idle_work && written_ == handed_ && !done_) {
+      lock.unlock();
+      idle_work = idle_();
+      lock.lock();
+    }
     changed_.wait(lock, [this] { return written_ < handed_ || done_; });
     if (written_ == handed_) {  // done, and nothing left
       lock.unlock();
@@ -60,6 +66,7 @@ void DayWriter::Run() {
           error_ = std::current_exception();
         }
       }
+      while (idle_work) idle_work = idle_();
       return;
     }
     const auto block = static_cast<std::size_t>(written_ % kBlocks);

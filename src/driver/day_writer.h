@@ -29,11 +29,17 @@ class DayWriter {
  public:
   using Write = std::function<void(const DayOutputs&)>;
   using Close = std::function<void()>;
+  // A piece of work that may wait; false when none is left.
+  using Idle = std::function<bool()>;
 
   // write writes one day; close, after the last day, ends the writer's
-  // files (on the writer thread when there is one).
-  DayWriter(Write write, Close close)
-      : write_(std::move(write)), close_(std::move(close)) {}
+  // files (on the writer thread when there is one). idle is called on the
+  // writer thread whenever it has no day to write, and after close until
+  // it returns false; without a thread it is never called.
+  DayWriter(Write write, Close close, Idle idle = {})
+      : write_(std::move(write)),
+        close_(std::move(close)),
+        idle_(std::move(idle)) {}
   DayWriter(const DayWriter&) = delete;
   DayWriter& operator=(const DayWriter&) = delete;
   // Stops the writer thread, if any, after the days handed over.
@@ -76,6 +82,7 @@ class DayWriter {
 
   Write write_;
   Close close_;
+  Idle idle_;
   bool ended_ = false;  // EndOfDays() was called
   using Ring = std::array<std::array<DayOutputs, kDaysPerBlock>, kBlocks>;
   DayOutputs single_;  // the day, when written at once

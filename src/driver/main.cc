@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "common/prefaulted_allocator.h"
 #include "driver/program.h"
 #include "reports/temporary_files.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   // before its files are complete.
   std::signal(SIGPIPE, SIG_IGN);
   etcross::RemoveTemporariesOnInterrupt();
+  // One run, then the exit, which returns the run's memory at once.
+  etcross::KeepMappingsToExit();
   etcross::LineSource console;
   console.Attach(STDIN_FILENO, false);
   etcross::OutputFile console_out;

@@ -9,10 +9,12 @@
 
 #include "checks/data_checks.h"
 #include "common/join.h"
+#include "common/prefaulted_allocator.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
 #include "driver/day_writer.h"
 #include "driver/record_replay.h"
+#include "driver/replaced_pages.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/html_report.h"
@@ -98,8 +100,16 @@ struct PassContext {
         negative_log(f.negdata),
         replay(negative_log),
         checks(o.check ? &f.checks_csv : nullptr),
+        replaced(EveryOutput(f)),
         writer([this](const DayOutputs& day) { WriteDay(day); },
-               [this] { CloseDays(); }) {}
+               [this] { CloseDays(); }, [this] { return replaced.DropSome(); }) {}
+  static std::vector<const OutputFile*> EveryOutput(RunFiles& f) {
+    std::vector<const OutputFile*> outputs;
+    for (const OutputEntry& entry : kOutputTable) {
+      outputs.push_back(&entry.file(f));
+    }
+    return outputs;
+  }
   // After the last day: the daily files (and daily.csv) are complete, so
   // the system may start writing them to the disk.
   void CloseDays() {
@@ -135,6 +145,7 @@ struct PassContext {
   CsvTables csv;                      // with --csv
   HtmlReport html;                    // with --html
   std::string station;                // the title as the tables give it
+  ReplacedPages replaced;             // dropped by the writer thread
   DayWriter writer;                   // the daily lines of the first pass
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
   std::int32_t last_year = 0;         // largest YEAR of this comparison
@@ -396,12 +407,17 @@ int RunStation(const RunOptions& options, OutputFile* console,
                std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
   auto files = std::make_unique<RunFiles>();
+  std::unique_ptr<PassContext> context;
+  // Destroyed before the run's tables and files, however the run ends.
+  struct RunOver {
+    ~RunOver() { MarkRunOver(); }
+  } const run_over;
   RunStatus status = OpenRunFiles(options, *files);
   if (!status.ok()) {
     Diagnose(err, status);
     return status.exit;
   }
-  auto context = std::make_unique<PassContext>(options, *files, console);
+  context = std::make_unique<PassContext>(options, *files, console);
   status = RunComparisons(*state, *context);
   Diagnose(err, status);
   if (status.exit == kExitFileFailed) return status.exit;

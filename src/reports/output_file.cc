@@ -89,7 +89,8 @@ bool OutputFile::OpenReplacing(const std::string& name) {
   if (!FollowLinks(name, &path)) return false;
   struct stat st {};
   mode_t mode = 0;
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (!S_ISREG(st.st_mode)) return Open(path) && (name_ = name, true);
     if (::access(path.c_str(), W_OK) != 0) return false;
     mode = st.st_mode & 07777;
@@ -113,8 +114,15 @@ bool OutputFile::OpenReplacing(const std::string& name) {
   name_ = name;
   final_path_ = path;
   temp_path_ = temp;
+  replaces_ = exists;
   temp_slot_ = RegisterTemporary(temp);
   return true;
+}
+
+int OutputFile::OpenReplaced() const {
+  if (temp_path_.empty() || !replaces_) return -1;
+  // O_NONBLOCK: should the name have become a FIFO, no wait for a writer.
+  return ::open(final_path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 void OutputFile::Attach(int fd) {

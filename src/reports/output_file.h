@@ -72,6 +72,9 @@ class OutputFile {
   bool Commit();
   // Removes the temporary file, if any, and forgets the output.
   void Discard();
+  // The file a temporary is to replace, opened for reading; -1 when there
+  // was none when the output was opened, or it cannot be opened now.
+  int OpenReplaced() const;
 
   bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
   // errno of the first failed write, close or rename; 0 when none.
@@ -101,6 +104,7 @@ class OutputFile {
   std::string name_;
   std::string final_path_;  // the file a temporary replaces
   std::string temp_path_;   // empty when written directly
+  bool replaces_ = false;   // final_path_ named a file when opened
   int temp_slot_ = -1;      // its slot among the interrupt's temporaries
   std::int64_t fail_after_ = -1;
   int fail_errno_ = 0;

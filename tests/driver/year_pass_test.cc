@@ -165,10 +165,25 @@ struct WriterRun {
   std::vector<std::string> files;
 };
 
+constexpr const char* kEveryOutput[] = {
+    "rep.txt",  "DAILY",     "ELEMENTS",       "SOLAR",
+    "ETrsETos", "KM82ETos",  "NEGDATA",        "daily.csv",
+    "comparison.csv", "totals.csv", "report.html"};
+
+// What a file held before the run: over 256 KiB, so that the writer
+// thread drops its cached pages in more than one piece.
+std::string OldText(const std::string& name) {
+  std::string text;
+  while (text.size() < 300 * 1024) text += "old " + name + "\n";
+  return text;
+}
+
 WriterRun RunWithWriter(const std::string& input, WriterThread writer,
                         bool tables, const std::string& failing_file) {
   testing::ScratchFolder dir;
   dir.Write("in.dat", input);
+  // Every output is there from an earlier run, to be replaced.
+  for (const char* name : kEveryOutput) dir.Write(name, OldText(name));
   RunOptions options;
   options.input = "in.dat";
   options.report = "rep.txt";
@@ -182,10 +197,7 @@ WriterRun RunWithWriter(const std::string& input, WriterThread writer,
   }
   const auto r = dir.RunOptionsDirect(options);
   WriterRun run{r.status, r.errors, {}};
-  for (const char* name :
-       {"rep.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
-        "NEGDATA", "daily.csv", "comparison.csv", "totals.csv",
-        "report.html"}) {
+  for (const char* name : kEveryOutput) {
     run.files.push_back(dir.Exists(name) ? dir.Read(name) : "(none)");
   }
   // Nothing of the run's temporary files is left.
@@ -226,8 +238,13 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
     EXPECT_EQ(threaded.status, c.status) << threaded.errors;
     EXPECT_EQ(inline_run.errors, threaded.errors);
     for (std::size_t k = 0; k < inline_run.files.size(); ++k) {
-      SCOPED_TRACE(k);
+      SCOPED_TRACE(kEveryOutput[k]);
       EXPECT_EQ(inline_run.files[k], threaded.files[k]);
+      // A failed run replaces nothing: the writer thread dropped the old
+      // files' cached pages, never their data.
+      if (c.status == kExitFileFailed) {
+        EXPECT_EQ(threaded.files[k], OldText(kEveryOutput[k]));
+      }
     }
   }
 }
