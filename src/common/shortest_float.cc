@@ -76,21 +76,33 @@ char* WriteShortestFloat(char* out, float v) {
     *nearest = n;
     return miss < bound || (miss == bound && (bits & 1) == 0);
   };
-  // Nine significant digits always read back: at most 12 decimals below 1,
-  // 9 less the integer digits above.
-  int hi = 12;
-  for (int k = 1; k <= 5 && a >= kPow10[k - 1]; ++k) hi = 9 - k;
+  // Nine significant digits always read back: the decimals they take.
+  int hi = 0;
+  if (a >= 1) {
+    hi = a >= 1e4 ? 4 : a >= 1e3 ? 5 : a >= 1e2 ? 6 : a >= 1e1 ? 7 : 8;
+  } else {
+    hi = a >= 0.1 ? 9 : a >= 0.01 ? 10 : 11;
+  }
+  // Most computed values take eight or seven significant digits: those
+  // are tried first, fewer then by halving.
+  double found = 0;
   double nearest = 0;
-  if (!reads_back(hi, &nearest)) return std::to_chars(out, out + 32, v).ptr;
-  double found = nearest;
-  int lo = 0;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (reads_back(mid, &nearest)) {
-      hi = mid;
-      found = nearest;
-    } else {
-      lo = mid + 1;
+  if (!reads_back(hi - 1, &nearest)) {
+    if (!reads_back(hi, &found)) return std::to_chars(out, out + 32, v).ptr;
+  } else if (!reads_back(hi - 2, &found)) {
+    found = nearest;
+    hi = hi - 1;
+  } else {
+    hi = hi - 2;
+    int lo = 0;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (reads_back(mid, &nearest)) {
+        hi = mid;
+        found = nearest;
+      } else {
+        lo = mid + 1;
+      }
     }
   }
   const int d = hi;
