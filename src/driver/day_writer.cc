@@ -66,7 +66,10 @@ void DayWriter::Run() {
           error_ = std::current_exception();
         }
       }
-      while (idle_work) idle_work = idle_();
+      // Until done, or until the main thread waits for this one.
+      while (idle_work && !joining_.load(std::memory_order_relaxed)) {
+        idle_work = idle_();
+      }
       return;
     }
     const auto block = static_cast<std::size_t>(written_ % kBlocks);
@@ -105,6 +108,7 @@ void DayWriter::EndOfDays() {
 void DayWriter::Finish() {
   EndOfDays();
   if (!thread_.joinable()) return;
+  joining_ = true;
   thread_.join();
   block_ = 0;
   count_ = 0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -35,7 +36,8 @@ class DayWriter {
   // write writes one day; close, after the last day, ends the writer's
   // files (on the writer thread when there is one). idle is called on the
   // writer thread whenever it has no day to write, and after close until
-  // it returns false; without a thread it is never called.
+  // it returns false or Finish() waits for the thread; without a thread it
+  // is never called.
   DayWriter(Write write, Close close, Idle idle = {})
       : write_(std::move(write)),
         close_(std::move(close)),
@@ -101,6 +103,7 @@ class DayWriter {
   std::int64_t written_ = 0;            // blocks written
   bool done_ = false;                   // no more blocks will come
   std::exception_ptr error_;            // what stopped the writer
+  std::atomic<bool> joining_ = false;   // Finish() waits for the thread
 
   std::thread thread_;
 };
