@@ -121,6 +121,33 @@ CsvRow& CsvRow::Empty() {
   return *this;
 }
 
+CsvRow& CsvRow::Date(std::int32_t year, std::int32_t month,
+                     std::int32_t day) {
+  Separate();
+  char* const out = text_.data() + size_;
+  const auto digit = [](std::int32_t v) { return static_cast<char>('0' + v); };
+  out[0] = digit(year / 1000 % 10);
+  out[1] = digit(year / 100 % 10);
+  out[2] = digit(year / 10 % 10);
+  out[3] = digit(year % 10);
+  out[4] = '-';
+  out[5] = digit(month / 10 % 10);
+  out[6] = digit(month % 10);
+  out[7] = '-';
+  out[8] = digit(day / 10 % 10);
+  out[9] = digit(day % 10);
+  size_ += 10;
+  return *this;
+}
+
+CsvRow& CsvRow::Field(std::string_view written) {
+  Separate();
+  const std::size_t n = std::min(written.size(), kCapacity - size_ - 4);
+  if (n > 0) std::memcpy(text_.data() + size_, written.data(), n);
+  size_ += n;
+  return *this;
+}
+
 void CsvRow::WriteTo(OutputFile& out) {
   text_[size_++] = '\r';
   out.WriteLine(std::string_view(text_.data(), size_));
@@ -146,10 +173,17 @@ void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
 void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
                          OutputFile& daily) {
   const DailyRecord& d = v.day;
-  row_.Text(station);
+  // The station's field, quoted where it must be, made once.
+  if (station != station_) {
+    station_ = station;
+    CsvRow field;
+    field.Text(station);
+    station_field_ = field.view();
+  }
+  row_.Field(station_field_);
   // ISO 8601 writes years 0 to 9999 with four digits.
   if (d.YEAR >= 0 && d.YEAR <= 9999 && IsValidDate(d.YEAR, d.M, d.DAY)) {
-    row_.Text(IsoDate(d.YEAR, d.M, d.DAY));
+    row_.Date(d.YEAR, d.M, d.DAY);
   } else {
     row_.Empty();
   }
@@ -157,8 +191,12 @@ void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
   row_.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(v.WD_read);
   row_.Real(d.RF);
   for (const TermColumn& c : kTermColumns) row_.Real(c.value(v));
-  Totals& month = totals_[d.YEAR][static_cast<std::size_t>(d.M - 1)];
-  Totals& year = totals_[d.YEAR][12];
+  if (year_totals_ == nullptr || d.YEAR != totals_year_) {
+    totals_year_ = d.YEAR;
+    year_totals_ = &totals_[d.YEAR];
+  }
+  Totals& month = (*year_totals_)[static_cast<std::size_t>(d.M - 1)];
+  Totals& year = (*year_totals_)[12];
   ++month.days;
   ++year.days;
   for (std::size_t k = 0; k < kMethods.size(); ++k) {

@@ -27,6 +27,12 @@ class CsvRow {
   // to it; NaN is an empty field.
   CsvRow& Real(double value);
   CsvRow& Empty();
+  // A date of the years 0 to 9999, as YYYY-MM-DD.
+  CsvRow& Date(std::int32_t year, std::int32_t month, std::int32_t day);
+  // A field as Text wrote it before (quoted where it needs to be).
+  CsvRow& Field(std::string_view written);
+  // The row so far, without its end.
+  std::string_view view() const { return {text_.data(), size_}; }
   // Ends the row and writes it.
   void WriteTo(OutputFile& out);
 
@@ -71,8 +77,13 @@ class CsvTables {
     std::array<double, kMethodCount> mm{};
   };
   CsvRow row_;
+  std::string station_;        // the station of the days so far
+  std::string station_field_;  // its field in a row
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;
+  // The last day's year and its totals (a map's entries stay put).
+  std::int32_t totals_year_ = 0;
+  std::array<Totals, 13>* year_totals_ = nullptr;
 };
 
 }  // namespace etcross
