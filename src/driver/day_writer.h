@@ -73,10 +73,13 @@ class DayWriter {
   void Finish();
 
  private:
-  // Two blocks of 128 days (54 KiB): one filled while the other is
-  // written. Smaller blocks cost more hand-overs than they save; more
-  // blocks only memory (measured).
-  static constexpr int kBlocks = 2;
+  // Four blocks of 128 days (108 KiB): one filled while the others are
+  // written. Smaller blocks cost more hand-overs than they save. With two
+  // blocks the main thread waited for a writer that had slowed for a
+  // moment (woken late: on a virtual machine a sleeping processor can take
+  // tens of microseconds to wake), 5 to 7 % of a 25-year station's time;
+  // more than four only cost memory (measured).
+  static constexpr int kBlocks = 4;
   static constexpr int kDaysPerBlock = 128;
 
   void HandOver();
