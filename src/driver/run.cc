@@ -102,7 +102,8 @@ struct PassContext {
         checks(o.check ? &f.checks_csv : nullptr),
         replaced(EveryOutput(f)),
         writer([this](const DayOutputs& day) { WriteDay(day); },
-               [this] { CloseDays(); }, [this] { return replaced.DropSome(); }) {}
+               [this] { CloseDays(); },
+               [this] { return replaced.DropSome(); }) {}
   static std::vector<const OutputFile*> EveryOutput(RunFiles& f) {
     std::vector<const OutputFile*> outputs;
     for (const OutputEntry& entry : kOutputTable) {

@@ -2,8 +2,8 @@
 // replace are dropped ahead of the rename, and nothing else of them.
 #include "driver/replaced_pages.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -62,8 +62,8 @@ TEST(ReplacedPagesTest, DropsThePagesOfTheReplacedFilesInPieces) {
   WriteCached(dir, "BIG", big);
   WriteCached(dir, "ONE", one);
   WriteCached(dir, "EMPTY", "");
-  OutputFile replacing_big, replacing_one, replacing_empty, new_name,
-      direct, never_opened;
+  OutputFile replacing_big, replacing_one, replacing_empty, new_name, direct,
+      never_opened;
   ASSERT_TRUE(replacing_big.OpenReplacing("BIG"));
   ASSERT_TRUE(replacing_one.OpenReplacing("ONE"));
   ASSERT_TRUE(replacing_empty.OpenReplacing("EMPTY"));

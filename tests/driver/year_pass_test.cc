@@ -166,8 +166,8 @@ struct WriterRun {
 };
 
 constexpr const char* kEveryOutput[] = {
-    "rep.txt",  "DAILY",     "ELEMENTS",       "SOLAR",
-    "ETrsETos", "KM82ETos",  "NEGDATA",        "daily.csv",
+    "rep.txt",   "DAILY",          "ELEMENTS",   "SOLAR",
+    "ETrsETos",  "KM82ETos",       "NEGDATA",    "daily.csv",
     "comparison.csv", "totals.csv", "report.html"};
 
 // What a file held before the run: over 256 KiB, so that the writer
