@@ -18,8 +18,9 @@ DayWriter::~DayWriter() {
 bool DayWriter::StartThread() {
   if (thread_.joinable()) return true;
   if (!ring_) {
-    ring_memory_ = std::make_unique<PrefaultedBuffer>(sizeof(Ring));
-    ring_ = new (ring_memory_->data()) Ring;
+    ring_memory_ = std::make_unique<PrefaultedBuffer>(
+        Slot(kBlocks, 0) * sizeof(DayOutputs));
+    ring_ = reinterpret_cast<unsigned char*>(ring_memory_->data());
   }
   try {
     thread_ = std::thread([this] { Run(); });
@@ -78,7 +79,8 @@ void DayWriter::Run() {
     if (!error_) {
       try {
         for (int k = 0; k < n; ++k) {
-          write_((*ring_)[block][static_cast<std::size_t>(k)]);
+          write_(*std::launder(reinterpret_cast<const DayOutputs*>(
+              ring_ + Slot(static_cast<int>(block), k) * sizeof(DayOutputs))));
         }
       } catch (...) {
         error_ = std::current_exception();  // read after the join

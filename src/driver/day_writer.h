@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "common/prefaulted_allocator.h"
@@ -53,9 +54,12 @@ class DayWriter {
 
   // Where the next day goes; Commit() hands it over.
   DayOutputs& Next() {
-    return ring_ != nullptr ? (*ring_)[static_cast<std::size_t>(block_)]
-                                     [static_cast<std::size_t>(count_)]
-                            : single_;
+    if (ring_ == nullptr) return single_;
+    // A slot's day is made as it is filled: made all at once with the ring,
+    // every page of it was touched by the main thread, a fault each,
+    // before the writer could make them present.
+    return *new (ring_ + Slot(block_, count_) * sizeof(DayOutputs))
+        DayOutputs;
   }
   void Commit() {
     if (!thread_.joinable()) {
@@ -89,12 +93,16 @@ class DayWriter {
   Close close_;
   Idle idle_;
   bool ended_ = false;  // EndOfDays() was called
-  using Ring = std::array<std::array<DayOutputs, kDaysPerBlock>, kBlocks>;
+  static constexpr std::size_t Slot(int block, int day) {
+    return static_cast<std::size_t>(block) * kDaysPerBlock +
+           static_cast<std::size_t>(day);
+  }
   DayOutputs single_;  // the day, when written at once
-  // The blocks, made with the thread. Its pages are made present by the
-  // writer while the main thread fills the first block.
+  // The blocks' memory, mapped with the thread, a day's room after the
+  // other. Its pages are made present by the writer while the main thread
+  // fills the first block.
   std::unique_ptr<PrefaultedBuffer> ring_memory_;
-  Ring* ring_ = nullptr;
+  unsigned char* ring_ = nullptr;
   int block_ = 0;  // the block being filled
   int count_ = 0;  // days in it
 
