@@ -247,7 +247,7 @@ namespace {
 TEST(FreeFormatTest, PlainOneLineRecords) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string_view text;
     bool plain;
   } cases[] = {
       {"blank-separated values", "1 2.5 3 4", true},
@@ -262,6 +262,8 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
       {"a slash after the last value", "1 2.5 3 4/", false},
       {"a mantissa of 2^24", "1 16777216 3 4", false},
       {"an integer of ten digits", "1000000000 2.5 3 4", false},
+      {"a byte of no character just after a value", "1 2.5\xfa 3 4", false},
+      {"a NUL after a value", std::string_view("1 2.5\0 3 4", 11), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,8 +273,29 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
     Target t;
     const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
                             Field::Real(t.c), Field::Int(t.d)};
-    ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
+    const ReadOutcome outcome = reader.Read(src, fields);
+    if (c.plain) {
+      ASSERT_EQ(outcome, ReadOutcome::kDone);
+    }
     EXPECT_EQ(reader.shape().plain, c.plain);
+  }
+
+  // Long runs of blanks, and the longest values the quick path takes: nine
+  // digits of an integer, a mantissa just below 2^24.
+  {
+    LineSource src;
+    src.AttachText(
+        "  123456789\t \t \t \t \t1.2345678          16777215 -99999999  ");
+    FreeFormatReader reader;
+    Target t;
+    const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
+                            Field::Real(t.c), Field::Int(t.d)};
+    ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
+    EXPECT_TRUE(reader.shape().plain);
+    EXPECT_EQ(t.a, 123456789);
+    EXPECT_EQ(t.b, 1.2345678F);
+    EXPECT_EQ(t.c, 16777215.0F);
+    EXPECT_EQ(t.d, -99999999);
   }
 
   // Random lines of integers and decimals in every written form, some
