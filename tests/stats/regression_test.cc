@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace etcross {
@@ -107,6 +108,45 @@ TEST(CompareMonthsTest,
   EXPECT_EQ(static_cast<double>(stats.RR(5, 1)), 0.0);
   // The method tables are left for the next comparison to overwrite.
   EXPECT_EQ(static_cast<double>(store->ETrs(2, 5)), 2.0);
+}
+
+// The seven pairs fitted together, sharing each method's sums, give the
+// very floats of fitting each pair alone.
+TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
+  auto store = std::make_unique<SampleStore>();
+  std::mt19937 random(1414);
+  std::uniform_real_distribution<float> et(-0.5F, 14.0F);
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    // Empty, one value, two, a month of days, all the slots.
+    const std::int32_t counts[] = {0, 1, 2, 31, kSlotsPerMonth};
+    store->IDY(IM) = counts[static_cast<std::size_t>(IM) % 5];
+    for (std::int32_t I = 1; I <= store->IDY(IM); ++I) {
+      for (const MethodInfo& m : kMethods)
+        ((*store).*m.values)(I, IM) = et(random);
+    }
+  }
+  // A month whose X values are all zero has no fit.
+  store->IDY(4) = 3;
+  for (std::int32_t I = 1; I <= 3; ++I) store->ETRASCE(I, 4) = 0;
+  PairStatistics together;
+  CompareMonths(*store, together);
+  PairStatistics alone;
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    if (store->IDY(IM) <= 1) continue;
+    for (std::int32_t k = 1; k <= kPairs; ++k) {
+      const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
+      STZERO(k, IM, p.y(*store), p.x(*store), store->IDY(IM), alone);
+    }
+  }
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    SCOPED_TRACE(IM);
+    EXPECT_EQ(together.AAN(IM), alone.AAN(IM));
+    for (std::int32_t k = 1; k <= kPairColumns; ++k) {
+      EXPECT_EQ(together.BB(IM, k).value(), alone.BB(IM, k).value()) << k;
+      EXPECT_EQ(together.RR(IM, k).value(), alone.RR(IM, k).value()) << k;
+      EXPECT_EQ(together.SSEE(IM, k).value(), alone.SSEE(IM, k).value()) << k;
+    }
+  }
 }
 
 }  // namespace
