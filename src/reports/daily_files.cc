@@ -5,6 +5,13 @@
 namespace etcross {
 namespace {
 
+// The methods of the two inch files, as indices of kMethods.
+constexpr std::size_t kEtos = MethodIndex("ETos");
+constexpr std::size_t kEtrs = MethodIndex("ETrs");
+constexpr std::size_t kEtrKim = MethodIndex("ETrKIM");
+static_assert(kEtos < kMethods.size() && kEtrs < kMethods.size() &&
+              kEtrKim < kMethods.size());
+
 void WriteDailyHeadings(OutputFile& out) {
   FieldLine line;
   out.Write(line);
@@ -95,7 +102,7 @@ void WriteSolarLine(const DayOutputs& v, OutputFile& out) {
 // The short reference first, then the other method, both in inches/day.
 void WriteInchPairLine(const DayOutputs& v, Real32 other, OutputFile& out) {
   const DailyRecord& d = v.day;
-  const Real32 eto_in = v.et[MethodIndex("ETos")] / 25.4_f32;
+  const Real32 eto_in = v.et[kEtos] / 25.4_f32;
   const Real32 other_in = other / 25.4_f32;
   FieldLine line;
   line.I(d.YEAR, 5).X(3).I(d.DOY, 3).X(3).I(d.M, 2).X(3).I(d.DAY, 2);
@@ -163,10 +170,10 @@ void WriteDailyLines(const DayOutputs& d, DailyFiles& files, unsigned which) {
     WriteSolarLine(d, files.solar);
   }
   if ((which & kDailyFileEtrsEtos) != 0) {
-    WriteInchPairLine(d, d.et[MethodIndex("ETrs")], files.etrs_etos);
+    WriteInchPairLine(d, d.et[kEtrs], files.etrs_etos);
   }
   if ((which & kDailyFileKm82Etos) != 0) {
-    WriteInchPairLine(d, d.et[MethodIndex("ETrKIM")], files.km82_etos);
+    WriteInchPairLine(d, d.et[kEtrKim], files.km82_etos);
   }
 }
 
