@@ -48,6 +48,12 @@ std::string IsoDate(std::int64_t z) {
 }
 
 std::string IsoDate(std::int64_t y, std::int64_t m, std::int64_t d) {
+  if (y >= 0 && y <= 9999 && m >= 0 && m <= 99 && d >= 0 && d <= 99) {
+    char text[10];
+    return std::string(text, WriteIsoDate(text, static_cast<std::int32_t>(y),
+                                          static_cast<std::int32_t>(m),
+                                          static_cast<std::int32_t>(d)));
+  }
   std::string text = std::to_string(y);
   if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
   text += m < 10 ? "-0" : "-";
@@ -55,6 +61,21 @@ std::string IsoDate(std::int64_t y, std::int64_t m, std::int64_t d) {
   text += d < 10 ? "-0" : "-";
   text += std::to_string(d);
   return text;
+}
+
+char* WriteIsoDate(char* out, std::int32_t y, std::int32_t m, std::int32_t d) {
+  const auto digit = [](std::int32_t v) { return static_cast<char>('0' + v); };
+  out[0] = digit(y / 1000 % 10);
+  out[1] = digit(y / 100 % 10);
+  out[2] = digit(y / 10 % 10);
+  out[3] = digit(y % 10);
+  out[4] = '-';
+  out[5] = digit(m / 10 % 10);
+  out[6] = digit(m % 10);
+  out[7] = '-';
+  out[8] = digit(d / 10 % 10);
+  out[9] = digit(d % 10);
+  return out + 10;
 }
 
 }  // namespace etcross

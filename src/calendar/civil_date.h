@@ -16,5 +16,8 @@ bool IsValidDate(std::int32_t y, std::int32_t m, std::int32_t d);
 std::string IsoDate(std::int64_t day_number);
 // y-m-d as YYYY-MM-DD.
 std::string IsoDate(std::int64_t y, std::int64_t m, std::int64_t d);
+// The same ten characters at out, for a year of 0 to 9999, a month and a
+// day of 0 to 99; returns the end.
+char* WriteIsoDate(char* out, std::int32_t y, std::int32_t m, std::int32_t d);
 
 }  // namespace etcross

@@ -124,19 +124,8 @@ CsvRow& CsvRow::Empty() {
 CsvRow& CsvRow::Date(std::int32_t year, std::int32_t month,
                      std::int32_t day) {
   Separate();
-  char* const out = text_.data() + size_;
-  const auto digit = [](std::int32_t v) { return static_cast<char>('0' + v); };
-  out[0] = digit(year / 1000 % 10);
-  out[1] = digit(year / 100 % 10);
-  out[2] = digit(year / 10 % 10);
-  out[3] = digit(year % 10);
-  out[4] = '-';
-  out[5] = digit(month / 10 % 10);
-  out[6] = digit(month % 10);
-  out[7] = '-';
-  out[8] = digit(day / 10 % 10);
-  out[9] = digit(day % 10);
-  size_ += 10;
+  size_ = static_cast<std::size_t>(
+      WriteIsoDate(text_.data() + size_, year, month, day) - text_.data());
   return *this;
 }
 

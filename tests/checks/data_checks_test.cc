@@ -214,6 +214,15 @@ TEST(DataChecksTest, CalendarArithmetic) {
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", c.y, c.m, c.d);
     EXPECT_EQ(IsoDate(c.number), iso);
   }
+  // Four digits of year from 0 (written in place up to 9999), more above.
+  for (const int y : {0, 7, 999, 2015, 9999, 10000, 123456}) {
+    SCOPED_TRACE(y);
+    char iso[24];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", y, 4, 23);
+    EXPECT_EQ(IsoDate(y, 4, 23), iso);
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", y, 12, 1);
+    EXPECT_EQ(IsoDate(y, 12, 1), iso);
+  }
   EXPECT_TRUE(IsValidDate(2000, 2, 29));
   EXPECT_FALSE(IsValidDate(1900, 2, 29));
   EXPECT_TRUE(IsValidDate(2004, 2, 29));
