@@ -68,12 +68,13 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
   text[line.size()] = '\0';
   const char* const end = text + line.size();
   const char* p = text;
+  // IsDigit that also gives the digit: one subtraction for both.
   auto digit = [](char c, unsigned* d) {
     *d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
     return *d < 10;
   };
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    while (*p == ' ' || *p == '\t') ++p;
+    while (IsBlank(*p)) ++p;
     if (p == end) return false;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -98,7 +99,7 @@ bool ReadPlainLine(std::string_view line, std::span<const Field> fields,
       }
       frac_digits = p - f;
     }
-    if (*p != ' ' && *p != '\t' && p != end) return false;
+    if (!IsBlank(*p) && p != end) return false;
     const auto digits = int_digits + frac_digits;
     switch (fields[k].kind) {
       case Field::Kind::kInt:
