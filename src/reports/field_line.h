@@ -65,8 +65,8 @@ inline char* WriteDigits(std::uint64_t v, char* end) {
 // Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d,
 // 0 <= d <= 4) into the blank field out[0..w). Where the call has w and d
 // as constants the divisions become multiplications.
-[[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag, int w, int d,
-                        char* out) {
+[[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag,
+                                               int w, int d, char* out) {
   const std::uint64_t int_part = mag / kPow10U[d];
   const std::uint64_t frac = mag - int_part * kPow10U[d];
   // Columns left for the digits before the point (and the minus).

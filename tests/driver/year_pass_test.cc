@@ -151,12 +151,6 @@ TEST(YearPassTest, APlainFileIsReadOnceAndAnyOtherTwice) {
   }
 }
 
-}  // namespace
-}  // namespace etcross
-
-namespace etcross {
-namespace {
-
 // Every file of a run, read back, with the daily lines written in the main
 // thread or on a writer thread of their own.
 struct WriterRun {
@@ -166,8 +160,8 @@ struct WriterRun {
 };
 
 constexpr const char* kEveryOutput[] = {
-    "rep.txt",   "DAILY",          "ELEMENTS",   "SOLAR",
-    "ETrsETos",  "KM82ETos",       "NEGDATA",    "daily.csv",
+    "rep.txt",        "DAILY",      "ELEMENTS",   "SOLAR",
+    "ETrsETos",       "KM82ETos",   "NEGDATA",    "daily.csv",
     "comparison.csv", "totals.csv", "report.html"};
 
 // What a file held before the run: over 256 KiB, so that the writer
