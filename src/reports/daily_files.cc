@@ -41,7 +41,8 @@ void WriteSolarHeadings(OutputFile& out) {
 }
 
 void WriteDailyLine(const DayOutputs& v, OutputFile& out) {
-  FieldLine line;
+  BlankLine chars;
+  FieldCursor line(chars.chars);
   line.X(1)
       .I(v.day.YEAR, 4)
       .X(2)
@@ -56,7 +57,8 @@ void WriteDailyLine(const DayOutputs& v, OutputFile& out) {
 
 void WriteElementsLine(const DayOutputs& v, OutputFile& out) {
   const DailyRecord& d = v.day;
-  FieldLine line;
+  BlankLine chars;
+  FieldCursor line(chars.chars);
   line.X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
   line.X(1)
       .F(v.TAVG, 6, 3)
@@ -88,7 +90,8 @@ void WriteElementsLine(const DayOutputs& v, OutputFile& out) {
 
 void WriteSolarLine(const DayOutputs& v, OutputFile& out) {
   const DailyRecord& d = v.day;
-  FieldLine line;
+  BlankLine chars;
+  FieldCursor line(chars.chars);
   line.I(d.YEAR, 5).X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
   line.F(v.RA, 7, 2)
       .F(d.RS, 7, 2)
@@ -104,7 +107,8 @@ void WriteInchPairLine(const DayOutputs& v, Real32 other, OutputFile& out) {
   const DailyRecord& d = v.day;
   const Real32 eto_in = v.et[kEtos] / 25.4_f32;
   const Real32 other_in = other / 25.4_f32;
-  FieldLine line;
+  BlankLine chars;
+  FieldCursor line(chars.chars);
   line.I(d.YEAR, 5).X(3).I(d.DOY, 3).X(3).I(d.M, 2).X(3).I(d.DAY, 2);
   line.X(3).F(eto_in, 10, 3).F(other_in, 10, 3).X(3).F(d.RF, 6, 2);
   out.Write(line);

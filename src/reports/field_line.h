@@ -112,21 +112,26 @@ void FormatFixedSlow(double value, int w, int d, char* out);
 
 }  // namespace field_detail
 
-class FieldLine {
+// Writes fields into blank characters it does not own. A cursor built on
+// a separate local array keeps its position in registers: a character it
+// stores cannot be its own state, so the positions of a line whose fields
+// are all written inline fold to constants.
+class FieldCursor {
  public:
   static constexpr std::size_t kCapacity = 320;
 
-  // The line starts blank: a field writes only its characters, the blanks
-  // before them are already there.
-  FieldLine() { std::memset(buf_, ' ', sizeof buf_); }
+  // chars: kCapacity characters, all blank.
+  explicit FieldCursor(char* chars) : buf_(chars) {}
+  FieldCursor(const FieldCursor&) = delete;
+  FieldCursor& operator=(const FieldCursor&) = delete;
 
   // n blanks. A blank run at the end of the line adds nothing.
-  FieldLine& X(int n) {
+  FieldCursor& X(int n) {
     pending_blanks_ += static_cast<std::size_t>(n);
     return *this;
   }
   // Integer right-aligned in w columns; asterisks when it does not fit.
-  [[gnu::always_inline]] FieldLine& I(std::int64_t value, int w) {
+  [[gnu::always_inline]] FieldCursor& I(std::int64_t value, int w) {
     char* const out = Reserve(static_cast<std::size_t>(w));
     const bool negative = value < 0;
     const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value)
@@ -146,7 +151,7 @@ class FieldLine {
   // a value that does not fit fills the field with asterisks. NaN prints as
   // "NaN", infinities as "Infinity"/"-Infinity" or, where that does not fit,
   // "Inf"/"-Inf".
-  [[gnu::always_inline]] FieldLine& F(double value, int w, int d) {
+  [[gnu::always_inline]] FieldCursor& F(double value, int w, int d) {
     char* const out = Reserve(static_cast<std::size_t>(w));
     if (d >= 0 && d <= 4) {
       // A float times 10^d (d <= 4) is exact in double, so rounding it to
@@ -168,7 +173,7 @@ class FieldLine {
   }
   // Character value in w columns: a shorter value is right-aligned, a
   // longer one keeps its first w characters.
-  FieldLine& A(std::string_view value, int w) {
+  FieldCursor& A(std::string_view value, int w) {
     char* const out = Reserve(static_cast<std::size_t>(w));
     const auto uw = static_cast<std::size_t>(w);
     if (value.size() >= uw) {
@@ -179,7 +184,7 @@ class FieldLine {
     return *this;
   }
   // Literal text, written verbatim.
-  FieldLine& Text(std::string_view text) {
+  FieldCursor& Text(std::string_view text) {
     std::memcpy(Reserve(text.size()), text.data(), text.size());
     return *this;
   }
@@ -193,20 +198,31 @@ class FieldLine {
 
  private:
   // Room for n characters after the pending blanks, all of them blank.
-  char* Reserve(std::size_t n);
+  char* Reserve(std::size_t n) {
+    assert(len_ + pending_blanks_ + n <= kCapacity);
+    len_ += pending_blanks_;
+    pending_blanks_ = 0;
+    char* const p = buf_ + len_;
+    len_ += n;
+    return p;
+  }
 
-  char buf_[kCapacity];
+  char* const buf_;
   std::size_t len_ = 0;
   std::size_t pending_blanks_ = 0;
 };
 
-inline char* FieldLine::Reserve(std::size_t n) {
-  assert(len_ + pending_blanks_ + n <= kCapacity);
-  len_ += pending_blanks_;
-  pending_blanks_ = 0;
-  char* const p = buf_ + len_;
-  len_ += n;
-  return p;
-}
+// kCapacity blank characters for a FieldCursor, on the caller's stack.
+struct BlankLine {
+  BlankLine() { std::memset(chars, ' ', sizeof chars); }
+  char chars[FieldCursor::kCapacity];
+};
+
+// A line with its own characters, for lines written now and then; the
+// lines of every day use a FieldCursor on a BlankLine of their own.
+class FieldLine : private BlankLine, public FieldCursor {
+ public:
+  FieldLine() : FieldCursor(chars) {}
+};
 
 }  // namespace etcross

@@ -44,7 +44,7 @@ class OutputFile {
   // Appends everything written to *text (tests).
   void AttachMemory(std::string* text);
 
-  void Write(const FieldLine& line) { WriteLine(line.view()); }
+  void Write(const FieldCursor& line) { WriteLine(line.view()); }
   void WriteLine(std::string_view text) {
     if (!is_open()) return;
     if (used_ + text.size() + 1 <= buffer_->ready()) {

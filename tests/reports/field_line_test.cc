@@ -57,28 +57,31 @@ TEST(FieldLineTest, FixedEditRules) {
   }
 }
 
+// The characters of a finished line.
+std::string Chars(const FieldCursor& line) { return std::string(line.view()); }
+
 TEST(FieldLineTest, IntegerCharacterAndBlankFields) {
   struct Case {
     const char* name;
-    FieldLine line;
+    std::string line;
     const char* expected;
   };
   Case cases[] = {
-      {"right-aligned integer", FieldLine().I(7, 3), "  7"},
-      {"negative integer", FieldLine().I(-5, 3), " -5"},
-      {"integer too wide", FieldLine().I(1000, 3), "***"},
-      {"shorter character value is right-aligned", FieldLine().A("AB", 4),
+      {"right-aligned integer", Chars(FieldLine().I(7, 3)), "  7"},
+      {"negative integer", Chars(FieldLine().I(-5, 3)), " -5"},
+      {"integer too wide", Chars(FieldLine().I(1000, 3)), "***"},
+      {"shorter character value is right-aligned", Chars(FieldLine().A("AB", 4)),
        "  AB"},
-      {"longer character value keeps its start", FieldLine().A("ABCDEF", 3),
+      {"longer character value keeps its start", Chars(FieldLine().A("ABCDEF", 3)),
        "ABC"},
       {"leading blanks kept, trailing blank run dropped",
-       FieldLine().X(2).I(1, 2).X(5), "   1"},
-      {"literal keeps its own blanks", FieldLine().Text(" AND "), " AND "},
-      {"blanks between fields", FieldLine().I(1, 1).X(3).Text("x"), "1   x"},
+       Chars(FieldLine().X(2).I(1, 2).X(5)), "   1"},
+      {"literal keeps its own blanks", Chars(FieldLine().Text(" AND ")), " AND "},
+      {"blanks between fields", Chars(FieldLine().I(1, 1).X(3).Text("x")), "1   x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.line.view(), c.expected);
+    EXPECT_EQ(c.line, c.expected);
   }
 }
 
