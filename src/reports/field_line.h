@@ -67,14 +67,19 @@ inline char* WriteDigits(std::uint64_t v, char* end) {
 // as constants the divisions become multiplications.
 [[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag,
                                                int w, int d, char* out) {
-  const std::uint64_t int_part = mag / kPow10U[d];
-  const std::uint64_t frac = mag - int_part * kPow10U[d];
-  // Columns left for the digits before the point (and the minus).
-  const int room = w - 1 - d - (negative ? 1 : 0);
-  if (room < 0 || Overflows(int_part, room)) {
+  // Columns for digits: the field less its point and any minus. The value
+  // fits when its d decimals do and the rest of mag's digits fill no more
+  // than what is left (floor(mag / 10^d) < 10^k exactly when
+  // mag < 10^(k + d)). With w and d constant both limits are constants.
+  const int digit_columns = w - 1 - (negative ? 1 : 0);
+  if (digit_columns < d || Overflows(mag, digit_columns)) {
     std::memset(out, '*', static_cast<std::size_t>(w));
     return;
   }
+  const std::uint64_t int_part = mag / kPow10U[d];
+  const std::uint64_t frac = mag - int_part * kPow10U[d];
+  // Columns left for the digits before the point.
+  const int room = digit_columns - d;
   char* p = out + w;
   switch (d) {
     case 1:
