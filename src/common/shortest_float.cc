@@ -1,5 +1,7 @@
 #include "common/shortest_float.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -24,25 +26,25 @@ constexpr std::uint64_t kPow10Int[] = {1,
                                        100000000000,
                                        1000000000000};
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-// The n lowest decimal digits of v, zero-padded, ending just before end.
-void DigitsBefore(char* end, std::uint64_t v, int n) {
-  for (; n >= 2; n -= 2) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (n == 1) end[-1] = static_cast<char>('0' + v % 10);
+// The number of decimal digits of v, 0 < v < 10^10: log10 from the bit
+// width (1233 / 4096 is just above log10(2)), one less below its power.
+int DecimalLength(std::uint32_t v) {
+  const auto t = (static_cast<unsigned>(std::bit_width(v)) * 1233U) >> 12;
+  return static_cast<int>(t) + 1 - (v < kPow10Int[t] ? 1 : 0);
 }
 
-int DecimalLength(std::uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPow10Int[n]) ++n;
-  return n;
+// The eight decimal digits of v < 10^8, zero-padded, at out: both halves
+// of four digits, then their pairs, then single digits, each step one
+// multiplication for every lane of the word (no lane's product reaches
+// the next), most significant digit first in memory.
+void EightDigits(std::uint32_t v, char* out) {
+  std::uint64_t w = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  std::uint64_t q = ((w * 10486) >> 20) & 0x0000007F0000007FULL;  // / 100
+  w = q | ((w - q * 100) << 16);
+  q = ((w * 103) >> 10) & 0x000F000F000F000FULL;  // / 10
+  w = q | ((w - q * 10) << 8);
+  w |= 0x3030303030303030ULL;
+  std::memcpy(out, &w, 8);
 }
 
 }  // namespace
@@ -106,16 +108,28 @@ char* WriteShortestFloat(char* out, float v) {
     }
   }
   const int d = hi;
-  const auto digits = static_cast<std::uint64_t>(found);
+  // At most nine significant digits: below 10^9, a 32-bit integer.
+  const auto digits = static_cast<std::uint32_t>(found);
   if (v < 0) *out++ = '-';
-  const std::uint64_t int_part = digits / kPow10Int[d];
-  const int int_length = DecimalLength(int_part);
+  // Twelve digits of it, zero-padded (eleven decimals at most, and the
+  // zero before the point); the integer part is what stands before the
+  // last d of them, a zero at least, so there is no division by a power of
+  // ten chosen at run time.
+  char twelve[32] = {};
+  const std::uint32_t top = digits / 100000000;
+  std::memcpy(twelve, "000", 3);
+  twelve[3] = static_cast<char>('0' + top);
+  EightDigits(digits - top * 100000000, twelve + 4);
+  const int int_length = std::max(DecimalLength(digits) - d, 1);
+  // Sixteen characters copied where fewer are wanted: what is not wanted
+  // is written over or lies past the end returned, and out has room for
+  // 32.
+  std::memcpy(out, twelve + 12 - d - int_length, 16);
   out += int_length;
-  DigitsBefore(out, int_part, int_length);
   if (d > 0) {
     *out++ = '.';
+    std::memcpy(out, twelve + 12 - d, 16);
     out += d;
-    DigitsBefore(out, digits % kPow10Int[d], d);
   }
   return out;
 }
