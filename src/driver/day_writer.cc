@@ -107,6 +107,12 @@ void DayWriter::EndOfDays() {
   changed_.notify_all();
 }
 
+void DayWriter::WaitUntilWritten() {
+  if (!thread_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return written_ == handed_; });
+}
+
 void DayWriter::Finish() {
   EndOfDays();
   if (!thread_.joinable()) return;

@@ -71,6 +71,10 @@ class DayWriter {
   // No more days: the writer writes what it has, then closes; the main
   // thread goes on meanwhile.
   void EndOfDays();
+  // After EndOfDays: returns once every day handed over is written (the
+  // writer may still be closing its files). What the writer shares with
+  // the main thread's later work is then free.
+  void WaitUntilWritten();
   // Every day handed over is written and the writer's files are closed when
   // this returns; an exception the writer met is thrown here. Days after it
   // are written at once.

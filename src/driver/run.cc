@@ -112,7 +112,8 @@ struct PassContext {
     return outputs;
   }
   // After the last day: the daily files (and daily.csv) are complete, so
-  // the system may start writing them to the disk.
+  // the system may start writing them to the disk; the page's daily chart
+  // has all its days.
   void CloseDays() {
     for (OutputFile* file : {&files.daily.daily, &files.daily.elements,
                              &files.daily.solar, &files.daily.etrs_etos,
@@ -120,6 +121,7 @@ struct PassContext {
       file->StartWriteback();
     }
     if (options.csv) files.daily_csv.StartWriteback();
+    if (options.html) html.DrawDays();
   }
   // The daily files whose lines the main thread writes while the writer
   // writes the others: the work is shared so that neither waits long for
@@ -253,14 +255,12 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
 // the all-years pass, back to the first record for the per-year pass.
 RunStatus EndComparison(ProgramState& s, PassContext& c) {
   // The days of the first pass are all written before the comparison
-  // uses the tables' writers; without --csv and --html the writer touches
-  // no file of the comparisons and closes its files meanwhile.
+  // uses the tables' writers, which share their rows with the days'; the
+  // writer closes its files (and draws the page's daily chart)
+  // meanwhile.
   if (s.driver.ITRG == -1) {
-    if (c.options.csv || c.options.html) {
-      c.writer.Finish();
-    } else {
-      c.writer.EndOfDays();
-    }
+    c.writer.EndOfDays();
+    if (c.options.csv || c.options.html) c.writer.WaitUntilWritten();
   }
   CompareMonths(s.store, s.stats);
   WriteComparisonReport(s.stats, c.files.report);

@@ -412,7 +412,14 @@ void HtmlReport::AddComparison(const ComparisonView& c, OutputFile& file) {
 
 void HtmlReport::Finish(OutputFile& out) {
   if (!begun_) Begin({}, 0, out);
-  std::string& page = text_;
+  if (!drawn_) DrawDays();
+  out.WriteLine(days_text_);
+}
+
+void HtmlReport::DrawDays() {
+  drawn_ = true;
+  // The chart's pieces, a line each, as the page has always had them.
+  std::string& page = days_text_;
   page.clear();
 
   // The daily values over the whole record.
@@ -465,8 +472,7 @@ void HtmlReport::Finish(OutputFile& out) {
     const bool envelope = days_.size() > 2 * columns;
     std::vector<std::size_t> picks;
     for (std::size_t k = 0; k < kMethods.size(); ++k) {
-      out.WriteLine(page);
-      page.clear();
+      page += '\n';
       picks.clear();
       if (envelope) {
         std::size_t first = 0;
@@ -514,7 +520,6 @@ void HtmlReport::Finish(OutputFile& out) {
     page += "</svg>";
   }
   page += "</section></body></html>";
-  out.WriteLine(page);
 }
 
 }  // namespace etcross

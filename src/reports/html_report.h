@@ -28,8 +28,14 @@ class HtmlReport {
   void AddDay(const DayOutputs& v);
   // One comparison, in the order they are made.
   void AddComparison(const ComparisonView& c, OutputFile& out);
-  // The daily chart and the end of the page (the head too, when the run
-  // stopped before the header was read).
+  // Draws the daily chart of the days added, with the end of the page,
+  // for Finish to write. Touches only what AddDay filled: the writer
+  // thread draws it after its last day while the main thread adds the
+  // comparisons.
+  void DrawDays();
+  // The daily chart (drawn now, if DrawDays was not called) and the end of
+  // the page (the head too, when the run stopped before the header was
+  // read).
   void Finish(OutputFile& out);
 
  private:
@@ -39,7 +45,9 @@ class HtmlReport {
   };
   bool begun_ = false;
   std::vector<Day> days_;
-  std::string text_;  // the piece being written
+  std::string text_;       // the piece being written
+  bool drawn_ = false;     // days_text_ holds the daily chart
+  std::string days_text_;  // the daily chart and the end of the page
 };
 
 // The text with &, <, >, " and ' written as character references.
