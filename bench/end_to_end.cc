@@ -182,7 +182,17 @@ int main(int argc, char** argv) {
       program.string(), "--csv", "--html", "-o", "added", "station.dat"};
   RunChild(dir, added_args, {});  // warm-up
 
+  // The floor linked like etcross, where the build has one: the same
+  // arguments to the other program.
+  std::vector<std::string> static_floor_args;
+#ifdef ETCROSS_STATIC_FLOOR
+  static_floor_args = floor_args;
+  static_floor_args[0] = ETCROSS_STATIC_FLOOR;
+  RunChild(dir, static_floor_args, {});  // warm-up
+#endif
+
   std::vector<double> real, floor, added, real_cpu, floor_cpu;
+  std::vector<double> static_floor, static_floor_cpu;
   long rss = 0, added_rss = 0;
   for (int k = 0; k < runs; ++k) {
     const Sample s = RunChild(dir, {program.string()}, dir / "console.txt");
@@ -192,6 +202,11 @@ int main(int argc, char** argv) {
     const Sample f = RunChild(dir, floor_args, {});
     floor.push_back(f.seconds);
     floor_cpu.push_back(f.cpu_seconds);
+    if (!static_floor_args.empty()) {
+      const Sample t = RunChild(dir, static_floor_args, {});
+      static_floor.push_back(t.seconds);
+      static_floor_cpu.push_back(t.cpu_seconds);
+    }
     const Sample a = RunChild(dir, added_args, {});
     added.push_back(a.seconds);
     added_rss = std::max(added_rss, a.max_rss_kb);
@@ -216,10 +231,19 @@ int main(int argc, char** argv) {
     one_floor_args.push_back("floor-" + name);
     one_floor_args.push_back(std::to_string(fs::file_size(one / name)));
   }
-  std::vector<double> one_real, one_floor;
+  std::vector<std::string> one_static_floor_args;
+  if (!static_floor_args.empty()) {
+    one_static_floor_args = one_floor_args;
+    one_static_floor_args[0] = static_floor_args[0];
+  }
+  std::vector<double> one_real, one_floor, one_static_floor;
   for (int k = 0; k < runs; ++k) {
     one_real.push_back(RunChild(one, one_args, {}).seconds);
     one_floor.push_back(RunChild(one, one_floor_args, {}).seconds);
+    if (!one_static_floor_args.empty()) {
+      one_static_floor.push_back(
+          RunChild(one, one_static_floor_args, {}).seconds);
+    }
   }
   const double one_ms = Median(one_real) * 1e3;
   const double one_floor_ms = Median(one_floor) * 1e3;
@@ -269,6 +293,19 @@ int main(int argc, char** argv) {
             << "CPU time (median): " << real_cpu_ms << " ms, floor "
             << floor_cpu_ms << " ms, ratio " << real_cpu_ms / floor_cpu_ms
             << "\n"
+            << (static_floor.empty()
+                    ? std::string()
+                    : "I/O floor linked statically, as etcross is: " +
+                          std::to_string(Median(static_floor) * 1e3) +
+                          " ms, ratio " +
+                          std::to_string(real_ms /
+                                         (Median(static_floor) * 1e3)) +
+                          "; CPU " +
+                          std::to_string(Median(static_floor_cpu) * 1e3) +
+                          " ms, ratio " +
+                          std::to_string(real_cpu_ms /
+                                         (Median(static_floor_cpu) * 1e3)) +
+                          "\n")
             << "peak resident memory: " << static_cast<double>(rss) / 1024.0
             << " MB\n"
             << "with --csv --html (median of " << runs << "): " << added_ms
@@ -276,7 +313,15 @@ int main(int argc, char** argv) {
             << static_cast<double>(added_rss) / 1024.0 << " MB\n"
             << "one-record station (median of " << runs << "): " << one_ms
             << " ms, floor " << one_floor_ms << " ms, ratio "
-            << one_ms / one_floor_ms << "\n"
+            << one_ms / one_floor_ms
+            << (one_static_floor.empty()
+                    ? std::string()
+                    : "; linked statically " +
+                          std::to_string(Median(one_static_floor) * 1e3) +
+                          " ms, ratio " +
+                          std::to_string(one_ms /
+                                         (Median(one_static_floor) * 1e3)))
+            << "\n"
             << "network of " << kStations
             << " one-year stations, two at a time (median of 5): "
             << kStations / net_s << " stations/s, floor "
