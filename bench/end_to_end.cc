@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ double RunPool(const fs::path& dir,
   return std::chrono::duration<double>(std::chrono::steady_clock::now() -
                                        start)
       .count();
+}
+
+// "LABEL F ms, ratio R": ms against the median of a floor's times (in
+// seconds); nothing when the build has no such floor.
+std::string Against(const char* label, double ms,
+                    const std::vector<double>& floor) {
+  if (floor.empty()) return {};
+  const double floor_ms = Median(floor) * 1e3;
+  std::ostringstream text;
+  text << label << floor_ms << " ms, ratio " << ms / floor_ms;
+  return text.str();
 }
 
 // The floor: read INPUT twice line by line, write the given number of
@@ -293,19 +305,10 @@ int main(int argc, char** argv) {
             << "CPU time (median): " << real_cpu_ms << " ms, floor "
             << floor_cpu_ms << " ms, ratio " << real_cpu_ms / floor_cpu_ms
             << "\n"
-            << (static_floor.empty()
-                    ? std::string()
-                    : "I/O floor linked statically, as etcross is: " +
-                          std::to_string(Median(static_floor) * 1e3) +
-                          " ms, ratio " +
-                          std::to_string(real_ms /
-                                         (Median(static_floor) * 1e3)) +
-                          "; CPU " +
-                          std::to_string(Median(static_floor_cpu) * 1e3) +
-                          " ms, ratio " +
-                          std::to_string(real_cpu_ms /
-                                         (Median(static_floor_cpu) * 1e3)) +
-                          "\n")
+            << Against("I/O floor linked statically, as etcross is: ", real_ms,
+                       static_floor)
+            << Against("; CPU ", real_cpu_ms, static_floor_cpu)
+            << (static_floor.empty() ? "" : "\n")
             << "peak resident memory: " << static_cast<double>(rss) / 1024.0
             << " MB\n"
             << "with --csv --html (median of " << runs << "): " << added_ms
@@ -314,13 +317,7 @@ int main(int argc, char** argv) {
             << "one-record station (median of " << runs << "): " << one_ms
             << " ms, floor " << one_floor_ms << " ms, ratio "
             << one_ms / one_floor_ms
-            << (one_static_floor.empty()
-                    ? std::string()
-                    : "; linked statically " +
-                          std::to_string(Median(one_static_floor) * 1e3) +
-                          " ms, ratio " +
-                          std::to_string(one_ms /
-                                         (Median(one_static_floor) * 1e3)))
+            << Against("; linked statically ", one_ms, one_static_floor)
             << "\n"
             << "network of " << kStations
             << " one-year stations, two at a time (median of 5): "
