@@ -46,12 +46,18 @@ inline bool Overflows(std::uint64_t magnitude, int room) {
 }
 
 // The digits of v, right-aligned, ending before end; returns their start.
-inline char* WriteDigits(std::uint64_t v, char* end) {
-  while (v >= 100) {
-    const std::uint64_t q = v / 100;
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
-    v = q;
+// v has at most max_digits digits: where that is a constant at the call,
+// the loop for longer numbers is left out.
+template <typename U>
+[[gnu::always_inline]] inline char* WriteDigits(U v, char* end,
+                                                int max_digits = 20) {
+  if (max_digits > 2) {
+    while (v >= 100) {
+      const U q = v / 100;
+      end -= 2;
+      std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
+      v = q;
+    }
   }
   if (v >= 10) {
     end -= 2;
@@ -62,24 +68,15 @@ inline char* WriteDigits(std::uint64_t v, char* end) {
   return end;
 }
 
-// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d,
-// 0 <= d <= 4) into the blank field out[0..w). Where the call has w and d
-// as constants the divisions become multiplications.
-[[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag,
-                                               int w, int d, char* out) {
-  // Columns for digits: the field less its point and any minus. The value
-  // fits when its d decimals do and the rest of mag's digits fill no more
-  // than what is left (floor(mag / 10^d) < 10^k exactly when
-  // mag < 10^(k + d)). With w and d constant both limits are constants.
-  const int digit_columns = w - 1 - (negative ? 1 : 0);
-  if (digit_columns < d || Overflows(mag, digit_columns)) {
-    std::memset(out, '*', static_cast<std::size_t>(w));
-    return;
-  }
-  const std::uint64_t int_part = mag / kPow10U[d];
-  const std::uint64_t frac = mag - int_part * kPow10U[d];
-  // Columns left for the digits before the point.
-  const int room = digit_columns - d;
+// The digits of a magnitude that fits: mag = |x| * 10^d with at most
+// w - 1 - d digits before the decimals.
+template <typename U>
+[[gnu::always_inline]] inline void LayOutDigits(bool negative, U mag, int w,
+                                                int d, char* out) {
+  const auto scale = static_cast<U>(kPow10U[d]);
+  const U int_part = mag / scale;
+  const U frac = mag - int_part * scale;
+  const int int_columns = w - 1 - d;
   char* p = out + w;
   switch (d) {
     case 1:
@@ -104,11 +101,33 @@ inline char* WriteDigits(std::uint64_t v, char* end) {
   }
   *--p = '.';
   if (int_part != 0) {
-    p = WriteDigits(int_part, p);
-  } else if (room >= 1) {
+    p = WriteDigits(int_part, p, int_columns);
+  } else if (int_columns - (negative ? 1 : 0) >= 1) {
     *--p = '0';  // the zero before the point, where there is room for it
   }
   if (negative) *--p = '-';
+}
+
+// Fw.d from a magnitude already rounded to d decimals (mag = |x| * 10^d,
+// 0 <= d <= 4) into the blank field out[0..w). Where the call has w and d
+// as constants the divisions become multiplications, in 32 bits for a
+// field of up to ten columns (its digits are then below 10^9).
+[[gnu::always_inline]] inline void LayOutFixed(bool negative, std::uint64_t mag,
+                                               int w, int d, char* out) {
+  // Columns for digits: the field less its point and any minus. The value
+  // fits when its d decimals do and the rest of mag's digits fill no more
+  // than what is left (floor(mag / 10^d) < 10^k exactly when
+  // mag < 10^(k + d)). With w and d constant both limits are constants.
+  const int digit_columns = w - 1 - (negative ? 1 : 0);
+  if (digit_columns < d || Overflows(mag, digit_columns)) {
+    std::memset(out, '*', static_cast<std::size_t>(w));
+    return;
+  }
+  if (w <= 10) {
+    LayOutDigits(negative, static_cast<std::uint32_t>(mag), w, d, out);
+  } else {
+    LayOutDigits(negative, mag, w, d, out);
+  }
 }
 
 // Fw.d for what the fast path does not take: NaN, infinities, magnitudes
@@ -146,7 +165,11 @@ class FieldCursor {
       std::memset(out, '*', static_cast<std::size_t>(w));
       return *this;
     }
-    char* const p = field_detail::WriteDigits(mag, out + w);
+    // At most w digits; in 32 bits where they are below 10^9.
+    char* const p =
+        w <= 9 ? field_detail::WriteDigits(static_cast<std::uint32_t>(mag),
+                                           out + w, w)
+               : field_detail::WriteDigits(mag, out + w, w);
     if (negative) p[-1] = '-';
     return *this;
   }
@@ -167,8 +190,10 @@ class FieldCursor {
           value * static_cast<double>(field_detail::kPow10U[d]);
       const double magnitude = std::fabs(scaled);
       if (magnitude < 0x1p52) {
-        const auto mag =
-            static_cast<std::uint64_t>((magnitude + 0x1p52) - 0x1p52);
+        // Below 2^52: a signed conversion, which needs no test of the top
+        // bit.
+        const auto mag = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>((magnitude + 0x1p52) - 0x1p52));
         field_detail::LayOutFixed(scaled < 0 && mag != 0, mag, w, d, out);
         return *this;
       }
