@@ -125,10 +125,10 @@ struct PassContext {
   }
   // The daily files whose lines the main thread writes while the writer
   // writes the others: the work is shared so that neither waits long for
-  // the other. Alone, the writer would take longer than the reading and
+  // the other. The five files are about as much work as the reading and
   // computing; with --csv, daily.csv alone is more than the five files.
   unsigned MainThreadFiles() const {
-    return options.csv ? kAllDailyFiles : kDailyFileSolar;
+    return options.csv ? kAllDailyFiles : 0U;
   }
   // The writer's work: the day's lines of the other daily files, its row
   // of daily.csv and its point of the page's daily chart.
