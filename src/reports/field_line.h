@@ -2,6 +2,7 @@
 // literal text, with the edit rules of every file the program writes.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -40,9 +41,29 @@ inline constexpr char kDigitPairs[] =
     "37383940414243444546474849505152535455565758596061626364656667686970717273"
     "7475767778798081828384858687888990919293949596979899";
 
+// Every number below 1000 as three digits and a blank: a field's last
+// three digits in one store, the blank falling on the column after the
+// field, which is still blank (fields are written left to right, and a
+// line has a spare blank after its last column).
+inline constexpr auto kDigitTriples = [] {
+  std::array<char, 4000> table{};
+  for (int i = 0; i < 1000; ++i) {
+    table[4 * i] = static_cast<char>('0' + i / 100);
+    table[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    table[4 * i + 2] = static_cast<char>('0' + i % 10);
+    table[4 * i + 3] = ' ';
+  }
+  return table;
+}();
+
+// The smallest magnitude whose digits need more than `columns` columns.
+constexpr std::uint64_t FirstTooWide(int columns) {
+  return columns >= 20 ? ~std::uint64_t{0} : kPow10U[columns];
+}
+
 // True when the digits of magnitude need more than room columns.
 inline bool Overflows(std::uint64_t magnitude, int room) {
-  return room < 20 && magnitude >= kPow10U[room];
+  return magnitude >= FirstTooWide(room);
 }
 
 // The digits of v, right-aligned, ending before end; returns their start.
@@ -88,8 +109,7 @@ template <typename U>
       break;
     case 3:
       p -= 3;
-      std::memcpy(p, kDigitPairs + 2 * (frac / 10), 2);
-      p[2] = static_cast<char>('0' + frac % 10);
+      std::memcpy(p, kDigitTriples.data() + 4 * frac, 4);
       break;
     case 4:
       p -= 4;
@@ -119,7 +139,9 @@ template <typename U>
   // than what is left (floor(mag / 10^d) < 10^k exactly when
   // mag < 10^(k + d)). With w and d constant both limits are constants.
   const int digit_columns = w - 1 - (negative ? 1 : 0);
-  if (digit_columns < d || Overflows(mag, digit_columns)) {
+  const std::uint64_t too_wide =
+      negative ? FirstTooWide(w - 2) : FirstTooWide(w - 1);
+  if (digit_columns < d || mag >= too_wide) {
     std::memset(out, '*', static_cast<std::size_t>(w));
     return;
   }
@@ -144,7 +166,7 @@ class FieldCursor {
  public:
   static constexpr std::size_t kCapacity = 320;
 
-  // chars: kCapacity characters, all blank.
+  // chars: kCapacity characters and one spare, all blank.
   explicit FieldCursor(char* chars) : buf_(chars) {}
   FieldCursor(const FieldCursor&) = delete;
   FieldCursor& operator=(const FieldCursor&) = delete;
@@ -242,10 +264,11 @@ class FieldCursor {
   std::size_t pending_blanks_ = 0;
 };
 
-// kCapacity blank characters for a FieldCursor, on the caller's stack.
+// kCapacity blank characters and a spare one for a FieldCursor, on the
+// caller's stack.
 struct BlankLine {
   BlankLine() { std::memset(chars, ' ', sizeof chars); }
-  char chars[FieldCursor::kCapacity];
+  char chars[FieldCursor::kCapacity + 1];
 };
 
 // A line with its own characters, for lines written now and then; the

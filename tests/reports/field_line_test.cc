@@ -70,19 +70,39 @@ TEST(FieldLineTest, IntegerCharacterAndBlankFields) {
       {"right-aligned integer", Chars(FieldLine().I(7, 3)), "  7"},
       {"negative integer", Chars(FieldLine().I(-5, 3)), " -5"},
       {"integer too wide", Chars(FieldLine().I(1000, 3)), "***"},
-      {"shorter character value is right-aligned", Chars(FieldLine().A("AB", 4)),
-       "  AB"},
-      {"longer character value keeps its start", Chars(FieldLine().A("ABCDEF", 3)),
-       "ABC"},
+      {"shorter character value is right-aligned",
+       Chars(FieldLine().A("AB", 4)), "  AB"},
+      {"longer character value keeps its start",
+       Chars(FieldLine().A("ABCDEF", 3)), "ABC"},
       {"leading blanks kept, trailing blank run dropped",
        Chars(FieldLine().X(2).I(1, 2).X(5)), "   1"},
-      {"literal keeps its own blanks", Chars(FieldLine().Text(" AND ")), " AND "},
-      {"blanks between fields", Chars(FieldLine().I(1, 1).X(3).Text("x")), "1   x"},
+      {"literal keeps its own blanks", Chars(FieldLine().Text(" AND ")),
+       " AND "},
+      {"blanks between fields", Chars(FieldLine().I(1, 1).X(3).Text("x")),
+       "1   x"},
+      // Three decimals are stored with the blank after them: the next
+      // field's first column must still be what it writes or a blank.
+      {"text right after three decimals",
+       Chars(FieldLine().F(0.5F, 6, 3).Text("x")), " 0.500x"},
+      {"blank right after three decimals",
+       Chars(FieldLine().F(-2.25F, 6, 3).X(1).F(7.125F, 6, 3)),
+       "-2.250  7.125"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.line, c.expected);
   }
+}
+
+TEST(FieldLineTest, ThreeDecimalsInTheLastColumnsOfAFullLine) {
+  // The spare blank after the last column takes the store's fourth byte
+  // (the address sanitizer would see it land past the line otherwise).
+  FieldLine line;
+  line.X(static_cast<int>(FieldLine::kCapacity) - 6).F(1.5F, 6, 3);
+  const std::string text(line.view());
+  ASSERT_EQ(text.size(), FieldLine::kCapacity);
+  EXPECT_EQ(text.substr(text.size() - 6), " 1.500");
+  EXPECT_EQ(text.find_first_not_of(' '), FieldLine::kCapacity - 5);
 }
 
 TEST(FieldLineTest, EveryDigitPatternAgainstTheLibrary) {
