@@ -6,9 +6,9 @@
 // long record, with a second processor free, a writer thread formats and
 // writes while the main thread reads and computes the following days: the
 // days go over in blocks of a fixed ring, in order, and every file the
-// writer touches is its own (the main thread writes the report, the log
-// of negative values and the checks). The bytes written are the same
-// either way.
+// writer touches is its own (the main thread writes the report and the
+// log of negative values; the data checks of a day go with its daily
+// lines). The bytes written are the same either way.
 #pragma once
 
 #include <array>

@@ -40,6 +40,7 @@ struct DayView {
 struct DayOutputs {
   DailyRecord day;   // as computed: WD holds the 2 m wind speed
   Real32 WD_read;    // the wind speed as read, m/s
+  ReadShape read;    // the lines its record was read from (the data checks)
   std::int32_t KNT;  // the day's slot in its month
   std::array<Real32, kMethodCount> et;  // mm/day, in kMethods' order
   // Weather terms (ELEMENTS and SOLAR).

@@ -162,7 +162,7 @@ struct WriterRun {
 constexpr const char* kEveryOutput[] = {
     "rep.txt",        "DAILY",      "ELEMENTS",   "SOLAR",
     "ETrsETos",       "KM82ETos",   "NEGDATA",    "daily.csv",
-    "comparison.csv", "totals.csv", "report.html"};
+    "comparison.csv", "totals.csv", "report.html", "checks.csv"};
 
 // What a file held before the run: over 256 KiB, so that the writer
 // thread drops its cached pages in more than one piece.
@@ -183,6 +183,9 @@ WriterRun RunWithWriter(const std::string& input, WriterThread writer,
   options.report = "rep.txt";
   options.csv = tables;
   options.html = tables;
+  // The data checks run beside the daily lines: on the writer thread in a
+  // plain run. The station's DOYs and missing days give findings.
+  options.check = true;
   options.writer_thread = writer;
   if (!failing_file.empty()) {
     options.fail_write_path = failing_file;
@@ -208,15 +211,26 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
   // keeping what the writer had been handed.
   std::string stopped = long_station;
   stopped.insert(stopped.find("\n2004 "), "\n2004 1 1 1 x\n");
+  // A record whose last two values stand on the next line: a finding that
+  // names both lines, and a file read again for the per-year pass.
+  std::string split = long_station;
+  const std::size_t record = split.find("\n2002  6  1 ");
+  const std::size_t end = split.find('\n', record + 1);
+  split[split.rfind(' ', split.rfind(' ', end - 1) - 1)] = '\n';
   struct Case {
     const char* name;
     std::string input;
     bool tables;
     const char* failing_file;
     int status;
+    const char* finding = "doy_mismatch";  // a check checks.csv names
   } cases[] = {
       {"plain outputs", long_station, false, "", kExitNormal},
       {"with the tables and the page", long_station, true, "", kExitNormal},
+      {"a record on two lines", split, false, "", kExitNormal,
+       "record_lines"},
+      {"a record on two lines, with the tables", split, true, "",
+       kExitNormal, "record_lines"},
       {"a data stop in the first pass", stopped, true, "", kExitDataStopped},
       {"a file the writer writes fails", long_station, false, "ELEMENTS",
        kExitFileFailed},
@@ -231,6 +245,10 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
     EXPECT_EQ(inline_run.status, c.status) << inline_run.errors;
     EXPECT_EQ(threaded.status, c.status) << threaded.errors;
     EXPECT_EQ(inline_run.errors, threaded.errors);
+    if (c.status != kExitFileFailed) {
+      EXPECT_NE(threaded.files.back().find(c.finding), std::string::npos)
+          << threaded.files.back();
+    }
     for (std::size_t k = 0; k < inline_run.files.size(); ++k) {
       SCOPED_TRACE(kEveryOutput[k]);
       EXPECT_EQ(inline_run.files[k], threaded.files[k]);
