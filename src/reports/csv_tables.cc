@@ -200,6 +200,7 @@ void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
 void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     const std::int32_t n = c.store.IDY(IM);
+    const std::array<FitSummary, kPairs> fits = SummarizeFits(c.store, IM, n);
     for (std::int32_t k = 1; k <= kPairs; ++k) {
       const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
       row_.Text(c.station);
@@ -217,7 +218,7 @@ void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
       } else {
         row_.Empty().Empty().Empty();
       }
-      const FitSummary f = SummarizeFit(p.y(c.store), p.x(c.store), IM, n);
+      const FitSummary& f = fits[static_cast<std::size_t>(k - 1)];
       row_.Real(f.r).Real(f.r2).Real(f.mean_y).Real(f.mean_x).Real(f.bias);
       row_.Real(f.rmse);
       row_.WriteTo(out);

@@ -1,5 +1,7 @@
 #include "reports/html_report.h"
 
+#include "common/shortest_float.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -38,8 +40,7 @@ constexpr std::string_view kStyle =
 
 void AppendNumber(std::string& out, double v) {
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  out.append(buf, res.ptr);
+  out.append(buf, WriteShortestFloat(buf, static_cast<float>(v)));
 }
 
 void AppendInt(std::string& out, std::int64_t v) {

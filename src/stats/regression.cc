@@ -83,44 +83,91 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
   }
 }
 
-FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
-                        std::int32_t IM, std::int32_t n) {
-  const double nan = std::nan("");
-  FitSummary f{nan, nan, nan, nan, nan, nan};
-  if (n < 2) return f;
-  double sx = 0, sy = 0;
-  for (std::int32_t I = 1; I <= n; ++I) {
-    sx += X(I, IM);
-    sy += Y(I, IM);
+namespace {
+
+// What a fit needs of one method's n values of a month (double sums, in
+// the values' order): the same for every pair the method is in.
+struct ColumnSums {
+  const Real32* v;  // the month's values, slots 1..n
+  double mean;
+  double centered;  // sum of squares about the mean
+  double squares;   // sum of squares
+};
+
+ColumnSums SumsOf(const MethodTable& table, std::int32_t IM, std::int32_t n) {
+  // A month's slots are consecutive in the table.
+  ColumnSums c{&table(1, IM), 0, 0, 0};
+  double sum = 0;
+  for (std::int32_t I = 0; I < n; ++I) sum += c.v[I];
+  c.mean = sum / n;
+  for (std::int32_t I = 0; I < n; ++I) {
+    const double x = c.v[I];
+    c.centered += (x - c.mean) * (x - c.mean);
+    c.squares += x * x;
   }
-  f.mean_x = sx / n;
-  f.mean_y = sy / n;
-  // Sums about the means, and of the raw products for the origin fit.
-  double sxx_c = 0, syy_c = 0, sxy_c = 0, sxx = 0, sxy = 0, sd = 0, sdd = 0;
-  for (std::int32_t I = 1; I <= n; ++I) {
-    const double x = X(I, IM);
-    const double y = Y(I, IM);
-    sxx_c += (x - f.mean_x) * (x - f.mean_x);
-    syy_c += (y - f.mean_y) * (y - f.mean_y);
-    sxy_c += (x - f.mean_x) * (y - f.mean_y);
-    sxx += x * x;
-    sxy += x * y;
-    sd += y - x;
-    sdd += (y - x) * (y - x);
+  return c;
+}
+
+// The fit of y on x from their sums and their values' products (n >= 2).
+FitSummary FitFrom(const ColumnSums& y, const ColumnSums& x, std::int32_t n) {
+  FitSummary f{std::nan(""), std::nan(""), y.mean, x.mean, 0, 0};
+  double sxy_c = 0, sxy = 0, sd = 0, sdd = 0;
+  for (std::int32_t I = 0; I < n; ++I) {
+    const double xi = x.v[I];
+    const double yi = y.v[I];
+    sxy_c += (xi - x.mean) * (yi - y.mean);
+    sxy += xi * yi;
+    sd += yi - xi;
+    sdd += (yi - xi) * (yi - xi);
   }
   f.bias = sd / n;
   f.rmse = std::sqrt(sdd / n);
-  if (sxx_c > 0 && syy_c > 0) f.r = sxy_c / std::sqrt(sxx_c * syy_c);
-  if (sxx > 0 && syy_c > 0) {
-    const double b = sxy / sxx;
+  if (x.centered > 0 && y.centered > 0) {
+    f.r = sxy_c / std::sqrt(x.centered * y.centered);
+  }
+  if (x.squares > 0 && y.centered > 0) {
+    const double b = sxy / x.squares;
     double sse = 0;
-    for (std::int32_t I = 1; I <= n; ++I) {
-      const double e = Y(I, IM) - b * X(I, IM);
+    for (std::int32_t I = 0; I < n; ++I) {
+      const double e = y.v[I] - b * x.v[I];
       sse += e * e;
     }
-    f.r2 = 1 - sse / syy_c;
+    f.r2 = 1 - sse / y.centered;
   }
   return f;
+}
+
+constexpr FitSummary kNoFit{std::nan(""), std::nan(""), std::nan(""),
+                            std::nan(""), std::nan(""), std::nan("")};
+
+}  // namespace
+
+FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
+                        std::int32_t IM, std::int32_t n) {
+  if (n < 2) return kNoFit;
+  return FitFrom(SumsOf(Y, IM, n), SumsOf(X, IM, n), n);
+}
+
+std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
+                                             std::int32_t IM,
+                                             std::int32_t n) {
+  std::array<FitSummary, kPairs> fits;
+  fits.fill(kNoFit);
+  if (n < 2) return fits;
+  // Each method's sums once, for every pair it is in.
+  std::array<ColumnSums, kMethodCount> sums{};
+  std::array<bool, kMethodCount> summed{};
+  for (const MethodPair& p : kMethodPairs) {
+    for (const std::size_t m : {p.Y, p.X}) {
+      if (summed[m]) continue;
+      sums[m] = SumsOf(store.*kMethods[m].values, IM, n);
+      summed[m] = true;
+    }
+  }
+  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+    fits[k] = FitFrom(sums[kMethodPairs[k].Y], sums[kMethodPairs[k].X], n);
+  }
+  return fits;
 }
 
 void ClearComparison(SampleStore& store, PairStatistics& stats) {

@@ -65,6 +65,10 @@ struct FitSummary {
 };
 FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
                         std::int32_t IM, std::int32_t n);
+// SummarizeFit for the seven pairs of month IM, in kMethodPairs' order,
+// each method's sums made once.
+std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
+                                             std::int32_t IM, std::int32_t n);
 
 // Runs STZERO for the seven pairs of every month with two or more values.
 void CompareMonths(const SampleStore& store, PairStatistics& stats);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <random>
 #include <vector>
@@ -145,6 +146,27 @@ TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
       EXPECT_EQ(together.BB(IM, k).value(), alone.BB(IM, k).value()) << k;
       EXPECT_EQ(together.RR(IM, k).value(), alone.RR(IM, k).value()) << k;
       EXPECT_EQ(together.SSEE(IM, k).value(), alone.SSEE(IM, k).value()) << k;
+    }
+  }
+  // The tables' summaries likewise: the seven pairs of a month together,
+  // each method's sums made once, are bit for bit each pair's alone.
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    SCOPED_TRACE(IM);
+    const std::int32_t n = store->IDY(IM);
+    const std::array<FitSummary, kPairs> fits = SummarizeFits(*store, IM, n);
+    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+      SCOPED_TRACE(k);
+      const MethodPair& p = kMethodPairs[k];
+      const FitSummary one = SummarizeFit(p.y(*store), p.x(*store), IM, n);
+      const double got[] = {fits[k].r,      fits[k].r2,   fits[k].mean_y,
+                            fits[k].mean_x, fits[k].bias, fits[k].rmse};
+      const double want[] = {one.r,      one.r2,   one.mean_y,
+                             one.mean_x, one.bias, one.rmse};
+      for (std::size_t j = 0; j < std::size(got); ++j) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got[j]),
+                  std::bit_cast<std::uint64_t>(want[j]))
+            << j << ": " << got[j] << " against " << want[j];
+      }
     }
   }
 }
