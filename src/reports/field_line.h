@@ -47,7 +47,7 @@ inline constexpr char kDigitPairs[] =
 // line has a spare blank after its last column).
 inline constexpr auto kDigitTriples = [] {
   std::array<char, 4000> table{};
-  for (int i = 0; i < 1000; ++i) {
+  for (std::size_t i = 0; i < 1000; ++i) {
     table[4 * i] = static_cast<char>('0' + i / 100);
     table[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
     table[4 * i + 2] = static_cast<char>('0' + i % 10);

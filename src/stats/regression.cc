@@ -1,6 +1,7 @@
 #include "stats/regression.h"
 
 #include <cmath>
+#include <limits>
 
 namespace etcross {
 namespace {
@@ -85,6 +86,8 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
 
 namespace {
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // What a fit needs of one method's n values of a month (double sums, in
 // the values' order): the same for every pair the method is in.
 struct ColumnSums {
@@ -110,7 +113,7 @@ ColumnSums SumsOf(const MethodTable& table, std::int32_t IM, std::int32_t n) {
 
 // The fit of y on x from their sums and their values' products (n >= 2).
 FitSummary FitFrom(const ColumnSums& y, const ColumnSums& x, std::int32_t n) {
-  FitSummary f{std::nan(""), std::nan(""), y.mean, x.mean, 0, 0};
+  FitSummary f{kNaN, kNaN, y.mean, x.mean, 0, 0};
   double sxy_c = 0, sxy = 0, sd = 0, sdd = 0;
   for (std::int32_t I = 0; I < n; ++I) {
     const double xi = x.v[I];
@@ -137,8 +140,7 @@ FitSummary FitFrom(const ColumnSums& y, const ColumnSums& x, std::int32_t n) {
   return f;
 }
 
-constexpr FitSummary kNoFit{std::nan(""), std::nan(""), std::nan(""),
-                            std::nan(""), std::nan(""), std::nan("")};
+constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 }  // namespace
 
