@@ -33,18 +33,18 @@ int DecimalLength(std::uint32_t v) {
   return static_cast<int>(t) + 1 - (v < kPow10Int[t] ? 1 : 0);
 }
 
-// The eight decimal digits of v < 10^8, zero-padded, at out: both halves
-// of four digits, then their pairs, then single digits, each step one
-// multiplication for every lane of the word (no lane's product reaches
-// the next), most significant digit first in memory.
-void EightDigits(std::uint32_t v, char* out) {
+// The eight decimal digits of v < 10^8, zero-padded, as the bytes of a
+// word: both halves of four digits, then their pairs, then single digits,
+// each step one multiplication for every lane of the word (no lane's
+// product reaches the next), the most significant digit in the lowest
+// byte, first in memory.
+std::uint64_t EightDigits(std::uint32_t v) {
   std::uint64_t w = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   std::uint64_t q = ((w * 10486) >> 20) & 0x0000007F0000007FULL;  // / 100
   w = q | ((w - q * 100) << 16);
   q = ((w * 103) >> 10) & 0x000F000F000F000FULL;  // / 10
   w = q | ((w - q * 10) << 8);
-  w |= 0x3030303030303030ULL;
-  std::memcpy(out, &w, 8);
+  return w | 0x3030303030303030ULL;
 }
 
 }  // namespace
@@ -111,6 +111,20 @@ char* WriteShortestFloat(char* out, float v) {
   // At most nine significant digits: below 10^9, a 32-bit integer.
   const auto digits = static_cast<std::uint32_t>(found);
   if (v < 0) *out++ = '-';
+  const int int_length = std::max(DecimalLength(digits) - d, 1);
+  const int total = int_length + d;  // digits written, with a leading zero
+  if (total <= 8) {
+    // The usual case: the last `total` of eight digits, their integer
+    // part, then the point and the decimals moved one place on, each
+    // piece one store of the word (out has room for 32).
+    const std::uint64_t w = EightDigits(digits) >> (8 * (8 - total));
+    std::memcpy(out, &w, 8);
+    if (d == 0) return out + total;
+    out[int_length] = '.';
+    const std::uint64_t decimals = w >> (8 * int_length);
+    std::memcpy(out + int_length + 1, &decimals, 8);
+    return out + total + 1;
+  }
   // Twelve digits of it, zero-padded (eleven decimals at most, and the
   // zero before the point); the integer part is what stands before the
   // last d of them, a zero at least, so there is no division by a power of
@@ -119,8 +133,8 @@ char* WriteShortestFloat(char* out, float v) {
   const std::uint32_t top = digits / 100000000;
   std::memcpy(twelve, "000", 3);
   twelve[3] = static_cast<char>('0' + top);
-  EightDigits(digits - top * 100000000, twelve + 4);
-  const int int_length = std::max(DecimalLength(digits) - d, 1);
+  const std::uint64_t low = EightDigits(digits - top * 100000000);
+  std::memcpy(twelve + 4, &low, 8);
   // Sixteen characters copied where fewer are wanted: what is not wanted
   // is written over or lies past the end returned, and out has room for
   // 32.
