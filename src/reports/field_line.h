@@ -56,9 +56,12 @@ inline constexpr auto kDigitTriples = [] {
   return table;
 }();
 
-// The smallest magnitude whose digits need more than `columns` columns.
+// The smallest magnitude whose digits need more than `columns` columns
+// (none fit fewer than none).
 constexpr std::uint64_t FirstTooWide(int columns) {
-  return columns >= 20 ? ~std::uint64_t{0} : kPow10U[columns];
+  if (columns < 0) return 0;
+  return columns >= 20 ? ~std::uint64_t{0}
+                       : kPow10U[static_cast<std::size_t>(columns)];
 }
 
 // True when the digits of magnitude need more than room columns.
