@@ -7,8 +7,8 @@
 // writes while the main thread reads and computes the following days: the
 // days go over in blocks of a fixed ring, in order, and every file the
 // writer touches is its own (the main thread writes the report and the
-// log of negative values; the data checks of a day go with its daily
-// lines). The bytes written are the same either way.
+// log of negative values; the writer also runs each day's data checks).
+// The bytes written are the same either way.
 #pragma once
 
 #include <array>

@@ -130,19 +130,13 @@ struct PassContext {
   unsigned MainThreadFiles() const {
     return options.csv ? kAllDailyFiles : 0U;
   }
-  // The data checks of the all-years pass go with the daily files: on the
-  // writer in a plain run, on the main thread beside daily.csv's writer.
-  bool MainThreadChecks() const { return options.csv; }
-  // The day's data checks, from what the day's lines print: its record as
-  // computed (the wind speed as read beside it), RA, RSO and EMX.
-  void CheckDay(const DayOutputs& day) {
+  // The writer's work: the day's data checks (from what its lines print:
+  // the record as computed, the wind speed as read, RA, RSO and EMX), the
+  // day's lines of the other daily files, its row of daily.csv and its
+  // point of the page's daily chart.
+  void WriteDay(const DayOutputs& day) {
     checks.CheckRecord(day.day, day.WD_read, day.read, day.RA, day.RSO,
                        day.EMX);
-  }
-  // The writer's work: the day's lines of the other daily files, its row
-  // of daily.csv and its point of the page's daily chart.
-  void WriteDay(const DayOutputs& day) {
-    if (!MainThreadChecks()) CheckDay(day);
     WriteDailyLines(day, files.daily, kAllDailyFiles & ~MainThreadFiles());
     if (options.csv) csv.WriteDay(station, day, files.daily_csv);
     if (options.html) html.AddDay(day);
@@ -255,7 +249,6 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     DayOutputs& day = c.writer.Next();
     CaptureDay(view, wd_read, &day);
     day.read = s.reader.shape();
-    if (c.MainThreadChecks()) c.CheckDay(day);
     WriteDailyLines(day, c.files.daily, c.MainThreadFiles());
     c.writer.Commit();
   }
