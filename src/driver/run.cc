@@ -125,8 +125,9 @@ struct PassContext {
   }
   // The daily files whose lines the main thread writes while the writer
   // writes the others: the work is shared so that neither waits long for
-  // the other. The five files are about as much work as the reading and
-  // computing; with --csv, daily.csv alone is more than the five files.
+  // the other. In a plain run the writer takes all five (they and the
+  // checks are about as much work as the reading and computing); with
+  // --csv, daily.csv and the checks are as much as the five files.
   unsigned MainThreadFiles() const {
     return options.csv ? kAllDailyFiles : 0U;
   }
