@@ -249,6 +249,9 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
     const char* name;
     std::string_view text;
     bool plain;
+    // A byte that is neither blank nor part of a number leaves a value the
+    // full reading cannot read either.
+    ReadOutcome outcome = ReadOutcome::kDone;
   } cases[] = {
       {"blank-separated values", "1 2.5 3 4", true},
       {"tabs, leading and trailing blanks", "  1\t2.5  3\t4  ", true},
@@ -262,8 +265,10 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
       {"a slash after the last value", "1 2.5 3 4/", false},
       {"a mantissa of 2^24", "1 16777216 3 4", false},
       {"an integer of ten digits", "1000000000 2.5 3 4", false},
-      {"a byte of no character just after a value", "1 2.5\xfa 3 4", false},
-      {"a NUL after a value", std::string_view("1 2.5\0 3 4", 11), false},
+      {"a byte of no character just after a value", "1 2.5\xfa 3 4", false,
+       ReadOutcome::kUnreadable},
+      {"a NUL after a value", std::string_view("1 2.5\0 3 4", 11), false,
+       ReadOutcome::kUnreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,10 +278,7 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
     Target t;
     const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
                             Field::Real(t.c), Field::Int(t.d)};
-    const ReadOutcome outcome = reader.Read(src, fields);
-    if (c.plain) {
-      ASSERT_EQ(outcome, ReadOutcome::kDone);
-    }
+    EXPECT_EQ(reader.Read(src, fields), c.outcome);
     EXPECT_EQ(reader.shape().plain, c.plain);
   }
 
