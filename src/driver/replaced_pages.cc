@@ -14,10 +14,12 @@ bool ReplacedPages::DropSome() {
   while (fd_ < 0) {
     if (next_ == outputs_.size()) return false;
     fd_ = outputs_[next_++]->OpenReplaced();
+    if (fd_ < 0) continue;
     struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd_);
       fd_ = -1;
+      continue;
     }
     size_ = st.st_size;
     offset_ = 0;

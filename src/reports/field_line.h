@@ -74,7 +74,7 @@ inline bool Overflows(std::uint64_t magnitude, int room) {
 // the loop for longer numbers is left out.
 template <typename U>
 [[gnu::always_inline]] inline char* WriteDigits(U v, char* end,
-                                                int max_digits = 20) {
+                                                int max_digits) {
   if (max_digits > 2) {
     while (v >= 100) {
       const U q = v / 100;

@@ -33,59 +33,6 @@ Real32 FinishFit(std::int32_t IWRIT, std::int32_t IM, Real32 SXY, Real32 SXSQ,
   return B;
 }
 
-}  // namespace
-
-Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
-              const MethodTable& X, std::int32_t AN, PairStatistics& stats) {
-  Real32 SXY = 0, SXSQ = 0, SYSQ = 0, SY = 0;
-  for (std::int32_t I = 1; I <= AN; ++I) {
-    const Real32 x = X(I, IM);
-    const Real32 y = Y(I, IM);
-    SXY = SXY + x * y;
-    SXSQ = SXSQ + x * x;
-    SYSQ = SYSQ + y * y;
-    SY = SY + y;
-  }
-  return FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, AN, stats);
-}
-
-void CompareMonths(const SampleStore& store, PairStatistics& stats) {
-  for (std::int32_t IM = 1; IM <= 12; ++IM) {
-    if (store.IDY(IM) <= 1) continue;
-    const std::int32_t ID = store.IDY(IM);
-    // STZERO's sums for the seven pairs in one pass over the month: a
-    // method's sum of squares and sum are the same float sums whichever
-    // pair uses them, so each is made once, in the same order of days.
-    // Seven pairs took 28 chains of additions; these are 21, independent
-    // of each other.
-    std::array<const Real32*, kMethodCount> column{};
-    for (std::size_t m = 0; m < kMethods.size(); ++m) {
-      column[m] = &(store.*kMethods[m].values)(1, IM);
-    }
-    std::array<Real32, kMethodCount> SQ{}, S{};
-    std::array<Real32, kPairs> SXY{};
-    for (std::int32_t I = 0; I < ID; ++I) {
-      std::array<Real32, kMethodCount> v;
-      for (std::size_t m = 0; m < kMethods.size(); ++m) {
-        v[m] = column[m][I];
-        SQ[m] = SQ[m] + v[m] * v[m];
-        S[m] = S[m] + v[m];
-      }
-      for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-        const MethodPair& p = kMethodPairs[k];
-        SXY[k] = SXY[k] + v[p.X] * v[p.Y];
-      }
-    }
-    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-      const MethodPair& p = kMethodPairs[k];
-      FinishFit(static_cast<std::int32_t>(k + 1), IM, SXY[k], SQ[p.X], SQ[p.Y],
-                S[p.Y], ID, stats);
-    }
-  }
-}
-
-namespace {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // What a fit needs of one method's n values of a month (double sums, in
@@ -143,6 +90,55 @@ FitSummary FitFrom(const ColumnSums& y, const ColumnSums& x, std::int32_t n) {
 constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 }  // namespace
+
+Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
+              const MethodTable& X, std::int32_t AN, PairStatistics& stats) {
+  Real32 SXY = 0, SXSQ = 0, SYSQ = 0, SY = 0;
+  for (std::int32_t I = 1; I <= AN; ++I) {
+    const Real32 x = X(I, IM);
+    const Real32 y = Y(I, IM);
+    SXY = SXY + x * y;
+    SXSQ = SXSQ + x * x;
+    SYSQ = SYSQ + y * y;
+    SY = SY + y;
+  }
+  return FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, AN, stats);
+}
+
+void CompareMonths(const SampleStore& store, PairStatistics& stats) {
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    if (store.IDY(IM) <= 1) continue;
+    const std::int32_t ID = store.IDY(IM);
+    // STZERO's sums for the seven pairs in one pass over the month: a
+    // method's sum of squares and sum are the same float sums whichever
+    // pair uses them, so each is made once, in the same order of days.
+    // Seven pairs took 28 chains of additions; these are 21, independent
+    // of each other.
+    std::array<const Real32*, kMethodCount> column{};
+    for (std::size_t m = 0; m < kMethods.size(); ++m) {
+      column[m] = &(store.*kMethods[m].values)(1, IM);
+    }
+    std::array<Real32, kMethodCount> SQ{}, S{};
+    std::array<Real32, kPairs> SXY{};
+    for (std::int32_t I = 0; I < ID; ++I) {
+      std::array<Real32, kMethodCount> v;
+      for (std::size_t m = 0; m < kMethods.size(); ++m) {
+        v[m] = column[m][I];
+        SQ[m] = SQ[m] + v[m] * v[m];
+        S[m] = S[m] + v[m];
+      }
+      for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+        const MethodPair& p = kMethodPairs[k];
+        SXY[k] = SXY[k] + v[p.X] * v[p.Y];
+      }
+    }
+    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+      const MethodPair& p = kMethodPairs[k];
+      FinishFit(static_cast<std::int32_t>(k + 1), IM, SXY[k], SQ[p.X], SQ[p.Y],
+                S[p.Y], ID, stats);
+    }
+  }
+}
 
 FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
                         std::int32_t IM, std::int32_t n) {
