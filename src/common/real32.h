@@ -125,6 +125,11 @@ class GrowingTable {
   std::int32_t high() const {
     return Lo + static_cast<std::int32_t>(data_.size()) - 1;
   }
+  // Room for Lo..high from now on.
+  void Reserve(std::int32_t high) {
+    const auto n = static_cast<std::size_t>(high - Lo + 1);
+    if (n > data_.size()) data_.resize(n);
+  }
 
  private:
   std::vector<T, PrefaultedAllocator<T>> data_;

@@ -329,8 +329,17 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
   }
 }
 
+// The input's length in bytes; -1 when it is not a regular file.
+std::int64_t InputBytes(const RunOptions& options) {
+  struct stat st {};
+  if (::stat(options.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return -1;
+  }
+  return st.st_size;
+}
+
 // Whether the daily lines are written on a thread of their own.
-bool UseWriterThread(const RunOptions& options) {
+bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
   switch (options.writer_thread) {
     case WriterThread::kNever:
       return false;
@@ -339,15 +348,20 @@ bool UseWriterThread(const RunOptions& options) {
     case WriterThread::kAuto:
       break;
   }
-  struct stat st {};
-  return ::stat(options.input.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         WriterThreadPays(st.st_size);
+  return input_bytes >= 0 && WriterThreadPays(input_bytes);
 }
 
 // The header, then both passes.
 RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   s.driver.ITRG = -1;
   s.driver.I = 0;
+  // The tables sized for the record's length at once: a short station
+  // sets up no more than it needs, a long one does not grow them day by
+  // day.
+  const std::int64_t input_bytes = InputBytes(c.options);
+  const std::int32_t slots = SlotsPerMonthFor(input_bytes);
+  SizeStore(s.store, slots);
+  s.w.TAVG.Reserve(12 * slots);
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
   if (c.options.csv) {
@@ -363,7 +377,7 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
     c.html.Begin(StationName(s.site), s.day.YEAR, c.files.html);
   }
   c.station = std::string(StationName(s.site));
-  if (UseWriterThread(c.options)) c.writer.StartThread();
+  if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
   status = RunPasses(s, c);
   c.writer.Finish();  // also after a stop in the first pass
   if (status.ok() && c.incomplete_line > 0) {

@@ -2,6 +2,7 @@
 // current comparison, filed by calendar month.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -10,22 +11,39 @@
 
 namespace etcross {
 
-// Slots of each month held from the start: 25 years of a 31-day month.
-// A longer record grows the store.
+// Slots of each month a store holds before it is sized for a record: one
+// year of a 31-day month.
+inline constexpr std::int32_t kSlotsPerYear = 31;
+// The most slots of each month a run holds from the start: 25 years of a
+// 31-day month. A longer record grows the store as it goes.
 inline constexpr std::int32_t kSlotsPerMonth = 775;
+
+// The slots of each month a record file of `input_bytes` bytes is likely
+// to need (-1: its length is not known), so that a short station does not
+// set up (and the system zero) the tables of a long one. A daily record
+// of twelve values takes some 60 to 80 bytes, written tightly about 40:
+// counted at 48 bytes a day, with a year's month more for a part year.
+// At most kSlotsPerMonth. A record written more tightly still grows the
+// tables as it goes.
+inline std::int32_t SlotsPerMonthFor(std::int64_t input_bytes) {
+  if (input_bytes < 0) return kSlotsPerMonth;
+  const std::int64_t days = input_bytes / 48;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      days / 12 + kSlotsPerYear, kSlotsPerYear, kSlotsPerMonth));
+}
 
 // One method's values, mm/day, indexed (slot, month).
 using MethodTable = GrowingTable2<Real32, 12>;
 
 struct SampleStore {
   SampleStore()
-      : ETRASCE(kSlotsPerMonth),
-        ETOASCE(kSlotsPerMonth),
-        ETrs(kSlotsPerMonth),
-        ETos(kSlotsPerMonth),
-        ETRKIM(kSlotsPerMonth),
-        ETOHGRV(kSlotsPerMonth),
-        ETOSLV(kSlotsPerMonth) {}
+      : ETRASCE(kSlotsPerYear),
+        ETOASCE(kSlotsPerYear),
+        ETrs(kSlotsPerYear),
+        ETos(kSlotsPerYear),
+        ETRKIM(kSlotsPerYear),
+        ETOHGRV(kSlotsPerYear),
+        ETOSLV(kSlotsPerYear) {}
   MethodTable ETRASCE;  // ASCE Penman-Monteith resistance form, alfalfa
   MethodTable ETOASCE;  // ASCE Penman-Monteith resistance form, grass
   MethodTable ETrs;     // ASCE standardized, tall reference
@@ -56,6 +74,13 @@ inline constexpr std::array<MethodInfo, kMethodCount> kMethods = {{
     {"EToHRGV", &SampleStore::ETOHGRV},
     {"EToSLV", &SampleStore::ETOSLV},
 }};
+
+// At least `slots` slots in every month from now on.
+inline void SizeStore(SampleStore& store, std::int32_t slots) {
+  for (const MethodInfo& method : kMethods) {
+    (store.*method.values).Grow(slots);
+  }
+}
 
 // Counts the day into month M and sets KNT, growing the method tables
 // when the month has no free slot. M must be 1..12.

@@ -12,14 +12,12 @@
 
 namespace etcross {
 
-// Day counters of one comparison held from the start: every slot of all
-// 12 months. A longer comparison grows the table.
-inline constexpr std::int32_t kInitialDaysPerComparison = 12 * kSlotsPerMonth;
-
 struct WeatherTerms {
   // Mean air temperature of day I of the comparison, degrees C. Only the
-  // current day's entry is ever read.
-  GrowingTable<Real32, -2> TAVG{kInitialDaysPerComparison};
+  // current day's entry is ever read. Room for every slot of the store's
+  // twelve months (the run sizes both for its record); a longer
+  // comparison grows it.
+  GrowingTable<Real32, -2> TAVG{12 * kSlotsPerYear};
   Real32 TAV;      // mean air temperature, degrees F
   Real32 EMX;      // saturation vapour pressure at TMAX, kPa
   Real32 EMN;      // saturation vapour pressure at TMIN, kPa

@@ -1,5 +1,7 @@
 // Counts heap allocations over whole runs: a run of many records must
-// allocate exactly what a run of one record does.
+// allocate exactly what a run of fewer does. (A run sizes its tables once
+// for its input's length, so a one-record run, whose tables need no more
+// than they start with, allocates less.)
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,13 +63,11 @@ long AllocationsOfARun(const std::string& input) {
 }
 
 TEST(AllocationTest, NothingIsAllocatedPerRecordOrPerYear) {
-  // Both runs find something in the data (the large one on most of its
-  // records: its months have 31 days), so both print the one summary line.
-  const std::string one_record =
-      "'Alloc'\n2001 42.55 -114.35 1195 2 3\n"
-      "2001 7 15 190 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n";
-  const long small = AllocationsOfARun(one_record);
-  const long large = AllocationsOfARun(Station(3));
+  // Both runs find something in the data (on most of their records: their
+  // months have 31 days), so both print the one summary line; each sizes
+  // its tables once, the larger run for twice the years.
+  const long small = AllocationsOfARun(Station(2));
+  const long large = AllocationsOfARun(Station(4));
   EXPECT_EQ(small, large);
 }
 

@@ -1,5 +1,7 @@
 // The 25-year benchmark station, at the limits of the first tables, gives
-// byte for byte what the program gave before its tables could grow.
+// byte for byte what the program gave before its tables could grow; a
+// station whose tables start too small for it (sized by a guess from the
+// file's length) gives what it gives with tables large enough at once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +50,43 @@ TEST(LongRecordTest, TheBenchmarkStationIsUnchanged) {
     const std::string text = dir.Read(e.name);
     EXPECT_EQ(text.size(), e.size);
     EXPECT_EQ(Fnv1a(text), e.hash) << std::hex << Fnv1a(text);
+  }
+}
+
+// Four years of daily records, written as tightly as the format
+// allows or padded with blanks: the run guesses the days from the file's
+// length, so the tight file's tables start too small for its months (and
+// grow), the padded one's large enough. Every output the same.
+TEST(LongRecordTest, TablesThatGrowGiveWhatLargeOnesGive) {
+  const auto station = [](const std::string& gap) {
+    std::string text = "'Tight'\n2001 42.55 -114.35 1195 2 3\n";
+    for (int y = 0; y < 4; ++y) {
+      for (int doy = 1; doy <= 365; ++doy) {
+        const int m = (doy - 1) / 31 + 1;  // months of 31 days: full slots
+        const int values[] = {2001 + y,     m,  (doy - 1) % 31 + 1, doy,
+                              20 + doy % 9, 2 + doy % 7, 1,  10 + doy % 20,
+                              2,            0,  50,          20};
+        for (std::size_t k = 0; k < std::size(values); ++k) {
+          text += (k == 0 ? "" : gap) + std::to_string(values[k]);
+        }
+        text += "\n";
+      }
+    }
+    return text;
+  };
+  const char* outputs[] = {"report.txt", "DAILY",    "ELEMENTS", "SOLAR",
+                           "ETrsETos",   "KM82ETos", "NEGDATA"};
+  testing::ScratchFolder tight;
+  tight.Write("station.dat", station(" "));
+  ASSERT_LT(tight.Read("station.dat").size(), 4 * 365 * 40u);
+  const auto a = tight.Run("station.dat report.txt\n");
+  testing::ScratchFolder padded;
+  padded.Write("station.dat", station(std::string(12, ' ')));
+  const auto b = padded.Run("station.dat report.txt\n");
+  ASSERT_EQ(a.status, b.status) << a.errors << b.errors;
+  for (const char* name : outputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(tight.Read(name), padded.Read(name));
   }
 }
 
