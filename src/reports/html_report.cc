@@ -422,6 +422,11 @@ void HtmlReport::DrawDays() {
   // The chart's pieces, a line each, as the page has always had them.
   std::string& page = days_text_;
   page.clear();
+  // Each pixel column draws at most two points of each method, so the
+  // chart's text is bounded (about 170 KB for a long record): room for it
+  // at once, rather than a copy into fresh pages at every doubling. Pages
+  // are touched only as the text reaches them.
+  page.reserve(256 * 1024);
 
   // The daily values over the whole record.
   page += "<section id=\"daily\"><h2>Daily reference ET</h2>";
