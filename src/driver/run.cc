@@ -355,9 +355,8 @@ bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
 RunStatus RunComparisons(ProgramState& s, PassContext& c) {
   s.driver.ITRG = -1;
   s.driver.I = 0;
-  // The tables sized for the record's length at once: a short station
-  // sets up no more than it needs, a long one does not grow them day by
-  // day.
+  // The tables sized for the record's length before its first day: a
+  // short station sets up (and has the system zero) no more than it needs.
   const std::int64_t input_bytes = InputBytes(c.options);
   const std::int32_t slots = SlotsPerMonthFor(input_bytes);
   SizeStore(s.store, slots);
