@@ -22,9 +22,9 @@ inline constexpr std::int32_t kSlotsPerMonth = 775;
 // to need (-1: its length is not known), so that a short station does not
 // set up (and the system zero) the tables of a long one. A daily record
 // of twelve values takes some 60 to 80 bytes, written tightly about 40:
-// counted at 48 bytes a day, with a year's month more for a part year.
-// At most kSlotsPerMonth. A record written more tightly still grows the
-// tables as it goes.
+// its days counted at 48 bytes each, a twelfth of them to each month and
+// 31 slots more for a part year, at most kSlotsPerMonth. A record written
+// more tightly still grows the tables as it goes.
 inline std::int32_t SlotsPerMonthFor(std::int64_t input_bytes) {
   if (input_bytes < 0) return kSlotsPerMonth;
   const std::int64_t days = input_bytes / 48;
