@@ -352,12 +352,13 @@ bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
 }
 
 // The header, then both passes.
-RunStatus RunComparisons(ProgramState& s, PassContext& c) {
+// The header, then both passes; the writer thread, if any, is running.
+RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
+                             std::int64_t input_bytes) {
   s.driver.ITRG = -1;
   s.driver.I = 0;
   // The tables sized for the record's length before its first day: a
   // short station sets up (and has the system zero) no more than it needs.
-  const std::int64_t input_bytes = InputBytes(c.options);
   const std::int32_t slots = SlotsPerMonthFor(input_bytes);
   SizeStore(s.store, slots);
   s.w.TAVG.Reserve(12 * slots);
@@ -376,9 +377,18 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c) {
     c.html.Begin(StationName(s.site), s.day.YEAR, c.files.html);
   }
   c.station = std::string(StationName(s.site));
+  return RunPasses(s, c);
+}
+
+// The header, then both passes.
+RunStatus RunComparisons(ProgramState& s, PassContext& c) {
+  const std::int64_t input_bytes = InputBytes(c.options);
+  // The writer thread first: a thread takes a while to come up (0.1 to
+  // 0.4 ms here), time the tables' setting up and the header's reading
+  // now cover. Until the first day it has only its idle work.
   if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
-  status = RunPasses(s, c);
-  c.writer.Finish();  // also after a stop in the first pass
+  const RunStatus status = RunHeaderAndPasses(s, c, input_bytes);
+  c.writer.Finish();  // also after a stop in the header or the first pass
   if (status.ok() && c.incomplete_line > 0) {
     return DataStop(c.options.input, c.incomplete_line,
                     "the file ends inside this daily record; it was not "

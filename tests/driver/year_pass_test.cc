@@ -211,6 +211,12 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
   // keeping what the writer had been handed.
   std::string stopped = long_station;
   stopped.insert(stopped.find("\n2004 "), "\n2004 1 1 1 x\n");
+  // A site line that cannot be read: the run stops before any day, with
+  // the writer thread already started.
+  const std::size_t site = long_station.find('\n') + 1;
+  const std::string bad_site =
+      long_station.substr(0, site) + "2001 x 1 1 1 1" +
+      long_station.substr(long_station.find('\n', site));
   // A record whose last two values stand on the next line: a finding that
   // names both lines, and a file read again for the per-year pass.
   std::string split = long_station;
@@ -232,6 +238,8 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
       {"a record on two lines, with the tables", split, true, "",
        kExitNormal, "record_lines"},
       {"a data stop in the first pass", stopped, true, "", kExitDataStopped},
+      {"a data stop in the site line", bad_site, true, "", kExitDataStopped,
+       "line,date,field,value,check,message"},
       {"a file the writer writes fails", long_station, false, "ELEMENTS",
        kExitFileFailed},
       {"daily.csv fails", long_station, true, "daily.csv", kExitFileFailed},
