@@ -1,9 +1,10 @@
 #include "driver/day_writer.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <new>
-#include <system_error>
 
 namespace etcross {
 
@@ -15,25 +16,99 @@ DayWriter::~DayWriter() {
   }
 }
 
-bool DayWriter::StartThread() {
-  if (thread_.joinable()) return true;
+namespace {
+
+// Whether the machine has an idle processor this process may use: fewer
+// tasks runnable than such processors. allowed receives them.
+bool IdleProcessorAllowed(cpu_set_t* allowed) {
+  CPU_ZERO(allowed);
+  if (::sched_getaffinity(0, sizeof *allowed, allowed) != 0) return false;
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (n <= 0) return false;
+  const int runnable =
+      RunnableTasks(std::string_view(text, static_cast<std::size_t>(n)));
+  return runnable >= 1 && runnable < CPU_COUNT(allowed);
+}
+
+}  // namespace
+
+int RunnableTasks(std::string_view loadavg) {
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = loadavg.find(' ', at);
+    if (at == std::string_view::npos) return -1;
+    ++at;
+  }
+  int tasks = 0;
+  int digits = 0;
+  for (; at < loadavg.size() && loadavg[at] >= '0' && loadavg[at] <= '9';
+       ++at) {
+    if (tasks > 1000000) return -1;
+    tasks = tasks * 10 + (loadavg[at] - '0');
+    ++digits;
+  }
+  if (digits == 0 || at == loadavg.size() || loadavg[at] != '/') return -1;
+  return tasks;
+}
+
+void* DayWriter::ThreadMain(void* writer) {
+  auto* self = static_cast<DayWriter*>(writer);
+  if (self->takes_back_processors_) {
+    ::pthread_setaffinity_np(::pthread_self(), sizeof self->processors_,
+                             &self->processors_);
+  }
+  self->Run();
+  return nullptr;
+}
+
+bool DayWriter::StartThread(Placement placement) {
+  if (threaded_) return true;
   if (!ring_) {
     ring_memory_ = std::make_unique<PrefaultedBuffer>(
         Slot(kBlocks, 0) * sizeof(DayOutputs));
     ring_ = reinterpret_cast<unsigned char*>(ring_memory_->data());
   }
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // No thread (a process limit, say): the days are written at once,
-    // from the one slot.
-    ring_ = nullptr;
-    ring_memory_.reset();
-    return false;
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return FailedToStart();
+  takes_back_processors_ = false;
+  const int caller = ::sched_getcpu();
+  bool away = false;
+  switch (placement) {
+    case Placement::kAwayWhenIdle:
+      away = IdleProcessorAllowed(&processors_);
+      break;
+    case Placement::kAway:
+      CPU_ZERO(&processors_);
+      away = ::sched_getaffinity(0, sizeof processors_, &processors_) == 0;
+      break;
   }
+  if (away && caller >= 0 && caller < CPU_SETSIZE &&
+      CPU_ISSET(caller, &processors_) && CPU_COUNT(&processors_) >= 2) {
+    cpu_set_t others = processors_;
+    CPU_CLR(caller, &others);
+    takes_back_processors_ =
+        ::pthread_attr_setaffinity_np(&attributes, sizeof others, &others) ==
+        0;
+  }
+  const int failed = ::pthread_create(&thread_, &attributes, &ThreadMain, this);
+  ::pthread_attr_destroy(&attributes);
+  if (failed != 0) return FailedToStart();
+  threaded_ = true;
   block_ = 0;
   count_ = 0;
   return true;
+}
+
+bool DayWriter::FailedToStart() {
+  // No thread (a process limit, say): the days are written at once, from
+  // the one slot.
+  ring_ = nullptr;
+  ring_memory_.reset();
+  return false;
 }
 
 void DayWriter::HandOver() {
@@ -95,7 +170,7 @@ void DayWriter::Run() {
 void DayWriter::EndOfDays() {
   if (ended_) return;
   ended_ = true;
-  if (!thread_.joinable()) {
+  if (!threaded_) {
     close_();
     return;
   }
@@ -108,16 +183,17 @@ void DayWriter::EndOfDays() {
 }
 
 void DayWriter::WaitUntilWritten() {
-  if (!thread_.joinable()) return;
+  if (!threaded_) return;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return written_ == handed_; });
 }
 
 void DayWriter::Finish() {
   EndOfDays();
-  if (!thread_.joinable()) return;
+  if (!threaded_) return;
   joining_ = true;
-  thread_.join();
+  ::pthread_join(thread_, nullptr);
+  threaded_ = false;
   block_ = 0;
   count_ = 0;
   if (error_) {

@@ -11,6 +11,9 @@
 // The bytes written are the same either way.
 #pragma once
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -20,7 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <string_view>
 
 #include "common/prefaulted_allocator.h"
 #include "reports/daily_files.h"
@@ -48,9 +51,20 @@ class DayWriter {
   // Stops the writer thread, if any, after the days handed over.
   ~DayWriter();
 
+  // Where the thread first runs. Started beside a busy caller, a new thread
+  // is often queued on the caller's processor and waits there for its first
+  // turn (up to 3 ms, 1.2 to 2 ms typically, on this program's virtual
+  // machines) while the other processor sleeps. Started on the processors
+  // other than the caller's, it runs within 0.5 ms (the system wakes one at
+  // once), and takes back all of them as it starts.
+  enum class Placement {
+    kAwayWhenIdle,  // away from the caller where a processor is idle; a
+                    // busy machine places it as it will
+    kAway,          // away from the caller wherever there is another
+  };
   // Writes on a thread of its own from now on. False (the days are then
   // written at once, as before) when no thread could be started.
-  bool StartThread();
+  bool StartThread(Placement placement = Placement::kAwayWhenIdle);
 
   // Where the next day goes; Commit() hands it over.
   DayOutputs& Next() {
@@ -62,7 +76,7 @@ class DayWriter {
         DayOutputs;
   }
   void Commit() {
-    if (!thread_.joinable()) {
+    if (!threaded_) {
       write_(single_);
       return;
     }
@@ -92,6 +106,7 @@ class DayWriter {
 
   void HandOver();
   void Run();
+  bool FailedToStart();
 
   Write write_;
   Close close_;
@@ -120,8 +135,21 @@ class DayWriter {
   std::exception_ptr error_;            // what stopped the writer
   std::atomic<bool> joining_ = false;   // Finish() waits for the thread
 
-  std::thread thread_;
+  // The thread, started with attributes (where it first runs), which
+  // std::thread cannot take.
+  static void* ThreadMain(void* writer);
+  pthread_t thread_{};
+  bool threaded_ = false;  // thread_ runs and is to be joined
+  // Started away from the caller, the thread takes back processors_, every
+  // processor the process may use, as it starts.
+  bool takes_back_processors_ = false;
+  cpu_set_t processors_{};
 };
+
+// The tasks the machine can run now: the first number of the fourth field
+// of /proc/loadavg's text ("0.08 0.03 0.01 2/183 4711"); -1 when the text
+// has no such field.
+int RunnableTasks(std::string_view loadavg);
 
 // True when a writer thread pays for an input of this many bytes: a long
 // record, and a second processor this process may run on.
