@@ -16,6 +16,8 @@
 #include <memory>
 #include <new>
 
+#include "common/run_arena.h"
+
 namespace etcross {
 
 namespace mapping_detail {
@@ -23,6 +25,7 @@ inline std::atomic<bool> process_ends_with_run{false};
 inline std::atomic<bool> run_over{false};
 
 inline void Unmap(void* p, std::size_t bytes) {
+  if (InRunArena(p)) return;  // never given back
   if (process_ends_with_run.load(std::memory_order_relaxed) &&
       run_over.load(std::memory_order_relaxed)) {
     return;  // the exit returns it
@@ -42,6 +45,10 @@ inline void KeepMappingsToExit() {
   mapping_detail::process_ends_with_run.store(true,
                                               std::memory_order_relaxed);
 }
+// Whether KeepMappingsToExit() was called.
+inline bool ProcessEndsWithRun() {
+  return mapping_detail::process_ends_with_run.load(std::memory_order_relaxed);
+}
 // The run's outputs are done; what remains is releasing its memory.
 inline void MarkRunOver() {
   mapping_detail::run_over.store(true, std::memory_order_relaxed);
@@ -60,6 +67,9 @@ class PrefaultedBuffer {
     if (p == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(p);
   }
+  // A buffer in the run's arena, all present already.
+  PrefaultedBuffer(char* arena_piece, std::size_t size)
+      : data_(arena_piece), size_(size), ready_(size) {}
   PrefaultedBuffer(const PrefaultedBuffer&) = delete;
   PrefaultedBuffer& operator=(const PrefaultedBuffer&) = delete;
   ~PrefaultedBuffer() { mapping_detail::Unmap(data_, size_); }
@@ -101,6 +111,7 @@ struct PrefaultedAllocator {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kMappedFrom) return std::allocator<T>{}.allocate(n);
+    if (void* piece = TakeFromRunArena(bytes)) return static_cast<T*>(piece);
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();

@@ -68,8 +68,13 @@ void* DayWriter::ThreadMain(void* writer) {
 bool DayWriter::StartThread(Placement placement) {
   if (threaded_) return true;
   if (!ring_) {
-    ring_memory_ = std::make_unique<PrefaultedBuffer>(
-        Slot(kBlocks, 0) * sizeof(DayOutputs));
+    const std::size_t bytes = Slot(kBlocks, 0) * sizeof(DayOutputs);
+    if (void* piece = TakeFromRunArena(bytes)) {
+      ring_memory_ = std::make_unique<PrefaultedBuffer>(
+          static_cast<char*>(piece), bytes);
+    } else {
+      ring_memory_ = std::make_unique<PrefaultedBuffer>(bytes);
+    }
     ring_ = reinterpret_cast<unsigned char*>(ring_memory_->data());
   }
   pthread_attr_t attributes;

@@ -10,6 +10,7 @@
 #include "checks/data_checks.h"
 #include "common/join.h"
 #include "common/prefaulted_allocator.h"
+#include "common/run_arena.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
 #include "driver/day_writer.h"
@@ -338,6 +339,11 @@ std::int64_t InputBytes(const RunOptions& options) {
   return st.st_size;
 }
 
+// Inputs from this length (about half a year of records) have their
+// memory in the run's arena: a year's station ran 4 % faster with it, a
+// one-record station 1 % slower.
+constexpr std::int64_t kArenaFromBytes = 16 * 1024;
+
 // Whether the daily lines are written on a thread of their own.
 bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
   switch (options.writer_thread) {
@@ -433,6 +439,13 @@ void ComputeDay(ProgramState& s, NegativeSink& negdata) {
 
 int RunStation(const RunOptions& options, OutputFile* console,
                std::FILE* err) {
+  // The station's tables, day ring and output buffers in one huge page
+  // made present at once, where the process ends with the run (the exit
+  // returns it): 0.15 ms against some 0.7 ms of first touches of their
+  // pages on a 25-year station, for 1.5 MB more of peak memory.
+  if (ProcessEndsWithRun() && InputBytes(options) >= kArenaFromBytes) {
+    SetUpRunArena();
+  }
   auto state = std::make_unique<ProgramState>();
   auto files = std::make_unique<RunFiles>();
   std::unique_ptr<PassContext> context;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/prefaulted_allocator.h"
+#include "common/run_arena.h"
 #include "reports/field_line.h"
 
 namespace etcross {
@@ -92,6 +93,10 @@ class OutputFile {
   // 32 KiB: half the memory of 64 KiB at the same speed (measured; a
   // station's outputs have seven of them).
   static constexpr std::size_t kBufferSize = 1 << 15;
+  // In the run's arena: 128 KiB, while 512 KiB stay for the tables of 25
+  // years (about 300 KiB) and the day ring (123 KiB).
+  static constexpr std::size_t kArenaBufferSize = 1 << 17;
+  static constexpr std::size_t kArenaKept = 1 << 19;
   void Append(const char* data, std::size_t n);
   void Close();
 

@@ -1,0 +1,89 @@
+#include "common/run_arena.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace etcross {
+namespace {
+
+char* arena_base = nullptr;
+std::atomic<std::size_t> arena_used{0};
+bool arena_tried = false;
+
+constexpr std::size_t kPage = 4096;
+
+// Whether the system gives transparent huge pages to a mapping that asks
+// for them ("always" or "madvise", not "never").
+bool HugePagesOnRequest() {
+  const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled",
+                        O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string_view setting(text, static_cast<std::size_t>(n));
+  return setting.find("[always]") != std::string_view::npos ||
+         setting.find("[madvise]") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool SetUpRunArena() {
+  if (arena_tried) return arena_base != nullptr;
+  arena_tried = true;
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+  if (!HugePagesOnRequest()) return false;
+  // Twice the size, so that a huge page's aligned span lies within; the
+  // rest is given back.
+  void* raw = ::mmap(nullptr, 2 * kRunArenaBytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return false;
+  char* const start = static_cast<char*>(raw);
+  const auto address = reinterpret_cast<std::uintptr_t>(raw);
+  char* const aligned =
+      start + ((kRunArenaBytes - address % kRunArenaBytes) % kRunArenaBytes);
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  char* const end = aligned + kRunArenaBytes;
+  const std::size_t tail =
+      static_cast<std::size_t>(start + 2 * kRunArenaBytes - end);
+  if (tail > 0) ::munmap(end, tail);
+  if (::madvise(aligned, kRunArenaBytes, MADV_HUGEPAGE) != 0 ||
+      ::madvise(aligned, kRunArenaBytes, MADV_POPULATE_WRITE) != 0) {
+    ::munmap(aligned, kRunArenaBytes);
+    return false;
+  }
+  arena_base = aligned;
+  return true;
+#else
+  return false;
+#endif
+}
+
+void* TakeFromRunArena(std::size_t bytes, std::size_t keep) {
+  if (arena_base == nullptr || bytes > kRunArenaBytes) return nullptr;
+  const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
+  std::size_t used = arena_used.load(std::memory_order_relaxed);
+  do {
+    if (size + keep > kRunArenaBytes - used) return nullptr;
+  } while (!arena_used.compare_exchange_weak(used, used + size,
+                                             std::memory_order_relaxed));
+  return arena_base + used;
+}
+
+bool InRunArena(const void* p) {
+  const auto* c = static_cast<const char*>(p);
+  return arena_base != nullptr && c >= arena_base &&
+         c < arena_base + kRunArenaBytes;
+}
+
+std::size_t RunArenaUsed() {
+  return arena_used.load(std::memory_order_relaxed);
+}
+
+}  // namespace etcross

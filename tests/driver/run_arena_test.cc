@@ -1,0 +1,105 @@
+// The run's arena: a station run with its tables, day ring and output
+// buffers in one huge page writes what a run without it writes. The arena
+// is the process's own, set up once, so these tests are a program of their
+// own.
+#include "common/run_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/station_generator.h"
+#include "driver/run_options.h"
+#include "tests/driver/run_fixture.h"
+
+namespace etcross {
+namespace {
+
+constexpr const char* kOutputs[] = {
+    "report.txt",     "DAILY",      "ELEMENTS",    "SOLAR",
+    "ETrsETos",       "KM82ETos",   "NEGDATA",     "daily.csv",
+    "comparison.csv", "totals.csv", "report.html", "checks.csv"};
+
+struct Outputs {
+  int status = 0;
+  std::string errors;
+  std::string files[std::size(kOutputs)];
+};
+
+// Eight years: each daily file is longer than an arena buffer (128 KiB), so
+// every buffer is written out more than once.
+Outputs RunEightYears(WriterThread writer) {
+  testing::ScratchFolder dir;
+  dir.Write("station.dat", bench::MakeStation(2001, 8));
+  RunOptions options;
+  options.input = "station.dat";
+  options.report = "report.txt";
+  options.csv = options.html = options.check = true;
+  options.writer_thread = writer;
+  const testing::RunResult r = dir.RunOptionsDirect(options);
+  Outputs out;
+  out.status = r.status;
+  out.errors = r.errors;
+  for (std::size_t k = 0; k < std::size(kOutputs); ++k) {
+    out.files[k] = dir.Read(kOutputs[k]);
+  }
+  return out;
+}
+
+TEST(RunArenaTest, RunsWithItWriteWhatRunsWithoutItWrite) {
+  // A process that does not end with its run (this one) sets up no arena.
+  const Outputs plain = RunEightYears(WriterThread::kNever);
+  const Outputs threaded = RunEightYears(WriterThread::kAlways);
+  ASSERT_EQ(RunArenaUsed(), 0U);
+  if (!SetUpRunArena()) GTEST_SKIP() << "no transparent huge pages here";
+  const Outputs in_arena = RunEightYears(WriterThread::kAlways);
+  // Twelve buffers of 128 KiB and the ring (123 KiB) found room.
+  EXPECT_GE(RunArenaUsed(), 12U * 128 * 1024 + 123 * 1024);
+  // A second run finds the arena nearly full: its buffers and most of its
+  // tables are mapped as before.
+  const Outputs after = RunEightYears(WriterThread::kNever);
+  EXPECT_LE(RunArenaUsed(), kRunArenaBytes);
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  for (std::size_t k = 1; k < 6; ++k) {  // the daily files
+    EXPECT_GT(plain.files[k].size(), 128U * 1024) << kOutputs[k];
+  }
+  for (const Outputs* run : {&threaded, &in_arena, &after}) {
+    EXPECT_EQ(run->status, plain.status);
+    EXPECT_EQ(run->errors, plain.errors);
+    for (std::size_t k = 0; k < std::size(kOutputs); ++k) {
+      SCOPED_TRACE(kOutputs[k]);
+      EXPECT_EQ(run->files[k], plain.files[k]);
+    }
+  }
+}
+
+TEST(RunArenaTest, PiecesArePagesOfTheirOwnAndKeepWhatIsAskedFor) {
+  if (!SetUpRunArena()) GTEST_SKIP() << "no transparent huge pages here";
+  const std::size_t start = RunArenaUsed();
+  char* a = static_cast<char*>(TakeFromRunArena(1));
+  char* b = static_cast<char*>(TakeFromRunArena(4097));
+  char* c = static_cast<char*>(TakeFromRunArena(4096));
+  if (a == nullptr) GTEST_SKIP() << "the other test took the arena";
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 4096, 0U);
+  EXPECT_EQ(b, a + 4096);      // one byte takes a page
+  EXPECT_EQ(c, b + 2 * 4096);  // a page and a byte take two
+  EXPECT_EQ(RunArenaUsed(), start + 4 * 4096);
+  EXPECT_TRUE(InRunArena(a) && InRunArena(c + 4095));
+  int on_stack = 0;
+  EXPECT_FALSE(InRunArena(&on_stack));
+  // Room left: all of it can be taken, but not while keeping a byte.
+  const std::size_t left = kRunArenaBytes - RunArenaUsed();
+  EXPECT_EQ(TakeFromRunArena(left, 1), nullptr);
+  EXPECT_EQ(TakeFromRunArena(left + 1), nullptr);
+  char* rest = static_cast<char*>(TakeFromRunArena(left));
+  ASSERT_NE(rest, nullptr);
+  char* const base = a - start;
+  EXPECT_EQ(rest + left, base + kRunArenaBytes);
+  EXPECT_EQ(TakeFromRunArena(1), nullptr);
+}
+
+}  // namespace
+}  // namespace etcross
