@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 namespace etcross {
@@ -116,59 +117,125 @@ bool DayWriter::FailedToStart() {
   return false;
 }
 
-void DayWriter::HandOver() {
-  std::unique_lock lock(mutex_);
-  days_in_[static_cast<std::size_t>(block_)] = count_;
-  ++handed_;
+void DayWriter::Notify() {
+  // Taken and left, so that a thread between its test of the counts and
+  // its wait is waiting by the time of the notification.
+  { const std::lock_guard lock(mutex_); }
   changed_.notify_all();
-  // The next block to fill must have been written.
-  changed_.wait(lock, [this] { return handed_ - written_ < kBlocks; });
-  block_ = static_cast<int>(handed_ % kBlocks);
+}
+
+std::int64_t DayWriter::Written() const {
+  std::int64_t written = handed_.load(std::memory_order_acquire);
+  for (int s = 0; s < streams_; ++s) {
+    written = std::min(
+        written, next_[static_cast<std::size_t>(s)].load(
+                     std::memory_order_acquire));
+  }
+  return written;
+}
+
+bool DayWriter::Claimable() const {
+  const std::int64_t handed = handed_.load(std::memory_order_acquire);
+  for (int s = 0; s < streams_; ++s) {
+    const auto k = static_cast<std::size_t>(s);
+    if (next_[k].load(std::memory_order_acquire) < handed &&
+        !busy_[k].load(std::memory_order_acquire)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DayWriter::WriteSomeBlock() {
+  // The stream furthest behind first: its block is the next to free.
+  const std::int64_t handed = handed_.load(std::memory_order_acquire);
+  int stream = -1;
+  std::int64_t block = handed;
+  for (int s = 0; s < streams_; ++s) {
+    const auto k = static_cast<std::size_t>(s);
+    const std::int64_t b = next_[k].load(std::memory_order_acquire);
+    if (b < block && !busy_[k].load(std::memory_order_relaxed)) {
+      stream = s;
+      block = b;
+    }
+  }
+  if (stream < 0) return false;
+  const auto k = static_cast<std::size_t>(stream);
+  if (busy_[k].exchange(true, std::memory_order_acquire)) {
+    return true;  // the other thread took it meanwhile: look again
+  }
+  // The other thread may have written it between the look and the taking.
+  block = next_[k].load(std::memory_order_acquire);
+  if (block < handed) {
+    const auto slot = static_cast<int>(block % kBlocks);
+    const int n = days_in_[static_cast<std::size_t>(slot)];
+    if (!failed_.load(std::memory_order_relaxed)) {
+      try {
+        write_(stream,
+               {std::launder(reinterpret_cast<const DayOutputs*>(
+                    ring_ + Slot(slot, 0) * sizeof(DayOutputs))),
+                static_cast<std::size_t>(n)});
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::current_exception();  // thrown by Finish
+        failed_.store(true, std::memory_order_relaxed);
+      }
+    }
+    next_[k].store(block + 1, std::memory_order_release);
+  }
+  busy_[k].store(false, std::memory_order_release);
+  Notify();
+  return true;
+}
+
+void DayWriter::HandOver() {
+  days_in_[static_cast<std::size_t>(block_)] = count_;
+  const std::int64_t handed = handed_.load(std::memory_order_relaxed) + 1;
+  handed_.store(handed, std::memory_order_release);
+  Notify();
+  // The next block to fill must have been written by every stream: until
+  // then the main thread writes blocks the writer is not writing, and
+  // waits only when it is writing all that are left.
+  while (handed - Written() >= kBlocks) {
+    if (WriteSomeBlock()) continue;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this, handed] {
+      return handed - Written() < kBlocks || Claimable();
+    });
+  }
+  block_ = static_cast<int>(handed % kBlocks);
   count_ = 0;
 }
 
 void DayWriter::Run() {
   ring_memory_->ExtendAll();
   bool idle_work = static_cast<bool>(idle_);
-  std::unique_lock lock(mutex_);
   for (;;) {
-    while (idle_work && written_ == handed_ && !done_) {
-      lock.unlock();
+    if (WriteSomeBlock()) continue;
+    const auto finished = [this] {
+      return done_.load(std::memory_order_acquire) &&
+             Written() == handed_.load(std::memory_order_acquire);
+    };
+    if (finished()) break;
+    if (idle_work) {
       idle_work = idle_();
-      lock.lock();
+      continue;
     }
-    changed_.wait(lock, [this] { return written_ < handed_ || done_; });
-    if (written_ == handed_) {  // done, and nothing left
-      lock.unlock();
-      if (!error_) {
-        try {
-          close_();
-        } catch (...) {
-          error_ = std::current_exception();
-        }
-      }
-      // Until done, or until the main thread waits for this one.
-      while (idle_work && !joining_.load(std::memory_order_relaxed)) {
-        idle_work = idle_();
-      }
-      return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return Claimable() || finished(); });
+  }
+  if (!failed_.load(std::memory_order_relaxed)) {
+    try {
+      close_();
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      failed_.store(true, std::memory_order_relaxed);
     }
-    const auto block = static_cast<std::size_t>(written_ % kBlocks);
-    const int n = days_in_[block];
-    lock.unlock();
-    if (!error_) {
-      try {
-        for (int k = 0; k < n; ++k) {
-          write_(*std::launder(reinterpret_cast<const DayOutputs*>(
-              ring_ + Slot(static_cast<int>(block), k) * sizeof(DayOutputs))));
-        }
-      } catch (...) {
-        error_ = std::current_exception();  // read after the join
-      }
-    }
-    lock.lock();
-    ++written_;
-    changed_.notify_all();
+  }
+  // Until done, or until the main thread waits for this one.
+  while (idle_work && !joining_.load(std::memory_order_relaxed)) {
+    idle_work = idle_();
   }
 }
 
@@ -180,22 +247,30 @@ void DayWriter::EndOfDays() {
     return;
   }
   if (count_ > 0) HandOver();
-  {
-    std::lock_guard lock(mutex_);
-    done_ = true;
+  done_.store(true, std::memory_order_release);
+  Notify();
+}
+
+void DayWriter::HelpUntilWritten() {
+  while (Written() < handed_.load(std::memory_order_acquire)) {
+    if (WriteSomeBlock()) continue;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] {
+      return Written() == handed_.load(std::memory_order_acquire) ||
+             Claimable();
+    });
   }
-  changed_.notify_all();
 }
 
 void DayWriter::WaitUntilWritten() {
   if (!threaded_) return;
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return written_ == handed_; });
+  HelpUntilWritten();
 }
 
 void DayWriter::Finish() {
   EndOfDays();
   if (!threaded_) return;
+  HelpUntilWritten();
   joining_ = true;
   ::pthread_join(thread_, nullptr);
   threaded_ = false;

@@ -5,15 +5,20 @@
 // its row and chart point) costs more than reading and computing it. On a
 // long record, with a second processor free, a writer thread formats and
 // writes while the main thread reads and computes the following days: the
-// days go over in blocks of a fixed ring, in order, and every file the
-// writer touches is its own (the main thread writes the report and the
-// log of negative values; the writer also runs each day's data checks).
-// The bytes written are the same either way.
+// days go over in blocks of a fixed ring, in order. A day's outputs are
+// streams, each written in order by one thread at a time (the data checks,
+// each daily file, daily.csv's rows, the page's chart points): the writer
+// takes a block of one stream after the other, and the main thread, when
+// the ring is full, takes blocks of the streams the writer is not writing
+// instead of waiting. Either thread may thus write a stream's block; the
+// bytes written are the same either way. (The main thread alone writes the
+// report and the log of negative values.)
 #pragma once
 
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -23,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "common/prefaulted_allocator.h"
@@ -32,18 +38,23 @@ namespace etcross {
 
 class DayWriter {
  public:
-  using Write = std::function<void(const DayOutputs&)>;
+  // The most streams a day's outputs have.
+  static constexpr int kMaxStreams = 8;
+  // Writes stream `stream` (0 to streams - 1) of consecutive days.
+  using Write =
+      std::function<void(int stream, std::span<const DayOutputs> days)>;
   using Close = std::function<void()>;
   // A piece of work that may wait; false when none is left.
   using Idle = std::function<bool()>;
 
-  // write writes one day; close, after the last day, ends the writer's
-  // files (on the writer thread when there is one). idle is called on the
-  // writer thread whenever it has no day to write, and after close until
-  // it returns false or Finish() waits for the thread; without a thread it
-  // is never called.
-  DayWriter(Write write, Close close, Idle idle = {})
-      : write_(std::move(write)),
+  // write writes one stream of some days; close, after the last day, ends
+  // the files (on the writer thread when there is one). idle is called on
+  // the writer thread whenever it has no block to write, and after close
+  // until it returns false or Finish() waits for the thread; without a
+  // thread it is never called.
+  DayWriter(int streams, Write write, Close close, Idle idle = {})
+      : streams_(std::clamp(streams, 1, kMaxStreams)),
+        write_(std::move(write)),
         close_(std::move(close)),
         idle_(std::move(idle)) {}
   DayWriter(const DayWriter&) = delete;
@@ -77,7 +88,7 @@ class DayWriter {
   }
   void Commit() {
     if (!threaded_) {
-      write_(single_);
+      for (int s = 0; s < streams_; ++s) write_(s, {&single_, 1});
       return;
     }
     if (++count_ == kDaysPerBlock) HandOver();
@@ -86,12 +97,12 @@ class DayWriter {
   // thread goes on meanwhile.
   void EndOfDays();
   // After EndOfDays: returns once every day handed over is written (the
-  // writer may still be closing its files). What the writer shares with
-  // the main thread's later work is then free.
+  // writer may still be closing its files), writing blocks meanwhile. What
+  // the writer shares with the main thread's later work is then free.
   void WaitUntilWritten();
   // Every day handed over is written and the writer's files are closed when
-  // this returns; an exception the writer met is thrown here. Days after it
-  // are written at once.
+  // this returns; an exception met in writing is thrown here. Days after
+  // it are written at once.
   void Finish();
 
  private:
@@ -107,7 +118,20 @@ class DayWriter {
   void HandOver();
   void Run();
   bool FailedToStart();
+  // Writes the oldest block of a stream no thread is writing; false when
+  // there is none.
+  bool WriteSomeBlock();
+  // Blocks every stream has written.
+  std::int64_t Written() const;
+  // Whether a stream has a block handed over that no thread is writing.
+  bool Claimable() const;
+  // Writes blocks, or waits for the writer, until every stream has
+  // written every block handed over.
+  void HelpUntilWritten();
+  // Wakes a thread waiting for a change of the counts below.
+  void Notify();
 
+  int streams_;
   Write write_;
   Close close_;
   Idle idle_;
@@ -125,15 +149,21 @@ class DayWriter {
   int block_ = 0;  // the block being filled
   int count_ = 0;  // days in it
 
-  // Shared with the writer thread, under mutex_.
+  // Shared by the two threads. A block's days are set before handed_
+  // counts it; a stream's block is read before next_ moves past it, and
+  // its slot is filled again only once every stream has moved past it.
+  std::array<int, kBlocks> days_in_{};      // days in each handed-over block
+  std::atomic<std::int64_t> handed_ = 0;    // blocks handed over
+  // Each stream's next block to write, and whether a thread is writing it.
+  std::array<std::atomic<std::int64_t>, kMaxStreams> next_{};
+  std::array<std::atomic<bool>, kMaxStreams> busy_{};
+  std::atomic<bool> done_ = false;          // no more blocks will come
+  std::atomic<bool> failed_ = false;        // error_ is set
+  std::atomic<bool> joining_ = false;       // Finish() waits for the thread
+  // For waiting until a count changes; error_ is under it.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::array<int, kBlocks> days_in_{};  // days in each handed-over block
-  std::int64_t handed_ = 0;             // blocks handed over
-  std::int64_t written_ = 0;            // blocks written
-  bool done_ = false;                   // no more blocks will come
-  std::exception_ptr error_;            // what stopped the writer
-  std::atomic<bool> joining_ = false;   // Finish() waits for the thread
+  std::exception_ptr error_;                // what stopped the writing
 
   // The thread, started with attributes (where it first runs), which
   // std::thread cannot take.

@@ -102,7 +102,11 @@ struct PassContext {
         replay(negative_log),
         checks(o.check ? &f.checks_csv : nullptr),
         replaced(EveryOutput(f)),
-        writer([this](const DayOutputs& day) { WriteDay(day); },
+        streams(DayStreams(o)),
+        writer(static_cast<int>(streams.size()),
+               [this](int stream, std::span<const DayOutputs> days) {
+                 WriteStream(streams[static_cast<std::size_t>(stream)], days);
+               },
                [this] { CloseDays(); },
                [this] { return replaced.DropSome(); }) {}
   static std::vector<const OutputFile*> EveryOutput(RunFiles& f) {
@@ -124,24 +128,44 @@ struct PassContext {
     if (options.csv) files.daily_csv.StartWriteback();
     if (options.html) html.DrawDays();
   }
-  // The daily files whose lines the main thread writes while the writer
-  // writes the others: the work is shared so that neither waits long for
-  // the other. In a plain run the writer takes all five (they and the
-  // checks are about as much work as the reading and computing); with
-  // --csv, daily.csv and the checks are as much as the five files.
-  unsigned MainThreadFiles() const {
-    return options.csv ? kAllDailyFiles : 0U;
+  // What is written of each day, a stream each, in the days' order: the
+  // day's data checks (from what its lines print: the record as computed,
+  // the wind speed as read, RA, RSO and EMX), its line of each daily file,
+  // its row of daily.csv and its point of the page's daily chart.
+  enum class DayStream { kChecks, kDailyFile, kCsvRow, kChartPoint };
+  struct Stream {
+    DayStream what;
+    unsigned file;  // kDailyFile: which (a kDailyFile* bit)
+  };
+  static std::vector<Stream> DayStreams(const RunOptions& o) {
+    std::vector<Stream> list = {{DayStream::kChecks, 0}};
+    for (const unsigned file : {kDailyFileDaily, kDailyFileElements,
+                                kDailyFileSolar, kDailyFileEtrsEtos,
+                                kDailyFileKm82Etos}) {
+      list.push_back({DayStream::kDailyFile, file});
+    }
+    if (o.csv) list.push_back({DayStream::kCsvRow, 0});
+    if (o.html) list.push_back({DayStream::kChartPoint, 0});
+    return list;
   }
-  // The writer's work: the day's data checks (from what its lines print:
-  // the record as computed, the wind speed as read, RA, RSO and EMX), the
-  // day's lines of the other daily files, its row of daily.csv and its
-  // point of the page's daily chart.
-  void WriteDay(const DayOutputs& day) {
-    checks.CheckRecord(day.day, day.WD_read, day.read, day.RA, day.RSO,
-                       day.EMX);
-    WriteDailyLines(day, files.daily, kAllDailyFiles & ~MainThreadFiles());
-    if (options.csv) csv.WriteDay(station, day, files.daily_csv);
-    if (options.html) html.AddDay(day);
+  void WriteStream(const Stream& stream, std::span<const DayOutputs> days) {
+    for (const DayOutputs& day : days) {
+      switch (stream.what) {
+        case DayStream::kChecks:
+          checks.CheckRecord(day.day, day.WD_read, day.read, day.RA,
+                             day.RSO, day.EMX);
+          break;
+        case DayStream::kDailyFile:
+          WriteDailyLines(day, files.daily, stream.file);
+          break;
+        case DayStream::kCsvRow:
+          csv.WriteDay(station, day, files.daily_csv);
+          break;
+        case DayStream::kChartPoint:
+          html.AddDay(day);
+          break;
+      }
+    }
   }
   const RunOptions& options;
   RunFiles& files;
@@ -155,6 +179,7 @@ struct PassContext {
   HtmlReport html;                    // with --html
   std::string station;                // the title as the tables give it
   ReplacedPages replaced;             // dropped by the writer thread
+  std::vector<Stream> streams;        // what is written of each day
   DayWriter writer;                   // the daily lines of the first pass
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
   std::int32_t last_year = 0;         // largest YEAR of this comparison
@@ -251,7 +276,6 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     DayOutputs& day = c.writer.Next();
     CaptureDay(view, wd_read, &day);
     day.read = s.reader.shape();
-    WriteDailyLines(day, c.files.daily, c.MainThreadFiles());
     c.writer.Commit();
   }
 }

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace etcross {
@@ -56,9 +61,10 @@ TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
   bool closed = false;
   {
     DayWriter writer(
-        [&](const DayOutputs& day) {
+        1,
+        [&](int, std::span<const DayOutputs> days) {
           if (written.empty()) writer_processors = AllowedProcessors();
-          written.push_back(day.day.DOY);
+          for (const DayOutputs& day : days) written.push_back(day.day.DOY);
         },
         [&] { closed = true; });
     ASSERT_TRUE(writer.StartThread(DayWriter::Placement::kAway));
@@ -68,12 +74,83 @@ TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
     }
     writer.Finish();
   }
+  // The main thread writes only when the ring is full: the writer's first
+  // block is written by the writer.
   EXPECT_EQ(writer_processors, allowed);
   ASSERT_EQ(written.size(), 1000U);
   for (std::size_t k = 0; k < written.size(); ++k) {
     ASSERT_EQ(written[k], static_cast<std::int32_t>(k + 1));
   }
   EXPECT_TRUE(closed);
+}
+
+// Both threads write: while the writer is slow, the main thread, its ring
+// full, writes blocks of the streams the writer is not writing. Each
+// stream still gets every day, in order, from one thread at a time.
+TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
+  constexpr int kStreams = 6;
+  constexpr std::int32_t kDays = 5000;
+  const std::thread::id main_thread = std::this_thread::get_id();
+  struct StreamLog {
+    std::vector<std::int32_t> days;
+    std::atomic<bool> in_use{false};
+    bool overlapped = false;
+    int blocks_by_main = 0;
+    int blocks_by_writer = 0;
+  };
+  std::array<StreamLog, kStreams> logs;
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "with the writer thread" : "at once");
+    for (StreamLog& log : logs) {
+      log.days.clear();
+      log.blocks_by_main = log.blocks_by_writer = 0;
+    }
+    int closes = 0;
+    {
+      DayWriter writer(
+          kStreams,
+          [&](int stream, std::span<const DayOutputs> days) {
+            StreamLog& log = logs[static_cast<std::size_t>(stream)];
+            if (log.in_use.exchange(true)) log.overlapped = true;
+            if (std::this_thread::get_id() == main_thread) {
+              ++log.blocks_by_main;
+            } else {
+              ++log.blocks_by_writer;
+              // A slow writer: the main thread's ring fills.
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            for (const DayOutputs& day : days) log.days.push_back(day.day.DOY);
+            log.in_use.store(false);
+          },
+          [&] { ++closes; });
+      if (threaded) {
+        ASSERT_TRUE(writer.StartThread(DayWriter::Placement::kAway));
+      }
+      for (std::int32_t doy = 1; doy <= kDays; ++doy) {
+        writer.Next().day.DOY = doy;
+        writer.Commit();
+      }
+      writer.Finish();
+    }
+    EXPECT_EQ(closes, 1);
+    int by_main = 0;
+    int by_writer = 0;
+    for (const StreamLog& log : logs) {
+      EXPECT_FALSE(log.overlapped);
+      ASSERT_EQ(log.days.size(), static_cast<std::size_t>(kDays));
+      for (std::size_t k = 0; k < log.days.size(); ++k) {
+        ASSERT_EQ(log.days[k], static_cast<std::int32_t>(k + 1));
+      }
+      by_main += log.blocks_by_main;
+      by_writer += log.blocks_by_writer;
+    }
+    if (threaded) {
+      EXPECT_GT(by_main, 0);
+      EXPECT_GT(by_writer, 0);
+    } else {
+      EXPECT_EQ(by_main, kStreams * kDays);  // a day at a time
+    }
+  }
 }
 
 }  // namespace
