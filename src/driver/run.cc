@@ -392,6 +392,14 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   const std::int32_t slots = SlotsPerMonthFor(input_bytes);
   SizeStore(s.store, slots);
   s.w.TAVG.Reserve(12 * slots);
+  if (c.options.html) {
+    // The chart's days likewise, with a year to spare; 45 years when the
+    // input's length is not known.
+    c.html.ReserveDays(input_bytes < 0
+                           ? std::size_t{1} << 14
+                           : static_cast<std::size_t>(
+                                 DaysLikelyIn(input_bytes) + 366));
+  }
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
   if (c.options.csv) {

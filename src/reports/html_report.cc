@@ -275,10 +275,9 @@ void HtmlReport::Begin(std::string_view station, std::int32_t year,
       "<a href=\"#daily\">Daily values</a> follow the comparisons.</p>";
   out.WriteLine(page);
   begun_ = true;
-  // Room for 45 years at once: pages are touched only as days come, and
-  // the vector is not copied while it grows.
-  days_.reserve(1 << 14);
 }
+
+void HtmlReport::ReserveDays(std::size_t days) { days_.reserve(days); }
 
 void HtmlReport::AddDay(const DayOutputs& v) {
   days_.push_back(Day{v.day.YEAR, v.day.M, v.day.DAY, v.et});

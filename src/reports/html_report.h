@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/prefaulted_allocator.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/output_file.h"
@@ -26,6 +27,9 @@ class HtmlReport {
   void Begin(std::string_view station, std::int32_t year, OutputFile& out);
   // One day of the all-years pass, kept for the daily chart.
   void AddDay(const DayOutputs& v);
+  // Room for this many days at once, so that the days are not copied as
+  // they come.
+  void ReserveDays(std::size_t days);
   // One comparison, in the order they are made.
   void AddComparison(const ComparisonView& c, OutputFile& out);
   // Draws the daily chart of the days added, with the end of the page,
@@ -44,7 +48,9 @@ class HtmlReport {
     std::array<Real32, kMethodCount> et;
   };
   bool begun_ = false;
-  std::vector<Day> days_;
+  // Made present as it is reserved (a fault at each page's first touch
+  // cost about 1 ms of a 25-year station's chart points).
+  std::vector<Day, PrefaultedAllocator<Day>> days_;
   std::string text_;       // the piece being written
   bool drawn_ = false;     // days_text_ holds the daily chart
   std::string days_text_;  // the daily chart and the end of the page

@@ -93,10 +93,12 @@ class OutputFile {
   // 32 KiB: half the memory of 64 KiB at the same speed (measured; a
   // station's outputs have seven of them).
   static constexpr std::size_t kBufferSize = 1 << 15;
-  // In the run's arena: 128 KiB, while 512 KiB stay for the tables of 25
-  // years (about 300 KiB) and the day ring (123 KiB).
+  // In the run's arena: 128 KiB, while 1 MiB stays for the tables of 25
+  // years (about 300 KiB), the day ring (123 KiB) and the page's chart
+  // days (about 500 KiB): the seven outputs of a plain run, and the first
+  // eight of twelve (daily.csv the last of them), find room.
   static constexpr std::size_t kArenaBufferSize = 1 << 17;
-  static constexpr std::size_t kArenaKept = 1 << 19;
+  static constexpr std::size_t kArenaKept = 1 << 20;
   void Append(const char* data, std::size_t n);
   void Close();
 

@@ -25,9 +25,15 @@ inline constexpr std::int32_t kSlotsPerMonth = 775;
 // its days counted at 48 bytes each, a twelfth of them to each month and
 // 31 slots more for a part year, at most kSlotsPerMonth. A record written
 // more tightly still grows the tables as it goes.
+// The days a record file of `input_bytes` bytes likely holds (at least):
+// 48 bytes a day.
+inline std::int64_t DaysLikelyIn(std::int64_t input_bytes) {
+  return input_bytes / 48;
+}
+
 inline std::int32_t SlotsPerMonthFor(std::int64_t input_bytes) {
   if (input_bytes < 0) return kSlotsPerMonth;
-  const std::int64_t days = input_bytes / 48;
+  const std::int64_t days = DaysLikelyIn(input_bytes);
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       days / 12 + kSlotsPerYear, kSlotsPerYear, kSlotsPerMonth));
 }

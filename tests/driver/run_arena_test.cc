@@ -54,8 +54,10 @@ TEST(RunArenaTest, RunsWithItWriteWhatRunsWithoutItWrite) {
   ASSERT_EQ(RunArenaUsed(), 0U);
   if (!SetUpRunArena()) GTEST_SKIP() << "no transparent huge pages here";
   const Outputs in_arena = RunEightYears(WriterThread::kAlways);
-  // Twelve buffers of 128 KiB and the ring (123 KiB) found room.
-  EXPECT_GE(RunArenaUsed(), 12U * 128 * 1024 + 123 * 1024);
+  // Eight outputs' buffers of 128 KiB (the other four have buffers of
+  // their own, leaving room for the rest), the ring (123 KiB) and the
+  // chart's days (40 bytes each) found room.
+  EXPECT_GE(RunArenaUsed(), 8U * 128 * 1024 + 123 * 1024 + 2922 * 40);
   // A second run finds the arena nearly full: its buffers and most of its
   // tables are mapped as before.
   const Outputs after = RunEightYears(WriterThread::kNever);
