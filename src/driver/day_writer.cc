@@ -100,8 +100,13 @@ bool DayWriter::StartThread(Placement placement) {
         ::pthread_attr_setaffinity_np(&attributes, sizeof others, &others) ==
         0;
   }
-  const int failed = ::pthread_create(&thread_, &attributes, &ThreadMain, this);
+  int failed = ::pthread_create(&thread_, &attributes, &ThreadMain, this);
   ::pthread_attr_destroy(&attributes);
+  if (failed != 0 && takes_back_processors_) {
+    // Not where it was asked to start: started where the system puts it.
+    takes_back_processors_ = false;
+    failed = ::pthread_create(&thread_, nullptr, &ThreadMain, this);
+  }
   if (failed != 0) return FailedToStart();
   threaded_ = true;
   block_ = 0;

@@ -38,6 +38,13 @@ TEST(RunnableTasksTest, TheFourthFieldOfTheLoadLine) {
   }
 }
 
+// Waits, up to a minute, until flag is set.
+void WaitFor(const std::atomic<bool>& flag) {
+  for (int k = 0; k < 60000 && !flag.load(); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 std::vector<int> AllowedProcessors() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -56,14 +63,20 @@ std::vector<int> AllowedProcessors() {
 TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
   const std::vector<int> allowed = AllowedProcessors();
   if (allowed.size() < 2) GTEST_SKIP() << "one processor";
+  const std::thread::id main_thread = std::this_thread::get_id();
   std::vector<std::int32_t> written;
   std::vector<int> writer_processors;
+  std::atomic<bool> writer_wrote{false};
   bool closed = false;
   {
     DayWriter writer(
         1,
         [&](int, std::span<const DayOutputs> days) {
-          if (written.empty()) writer_processors = AllowedProcessors();
+          if (std::this_thread::get_id() != main_thread &&
+              !writer_wrote.load()) {
+            writer_processors = AllowedProcessors();
+            writer_wrote.store(true);
+          }
           for (const DayOutputs& day : days) written.push_back(day.day.DOY);
         },
         [&] { closed = true; });
@@ -71,11 +84,13 @@ TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
     for (std::int32_t doy = 1; doy <= 1000; ++doy) {
       writer.Next().day.DOY = doy;
       writer.Commit();
+      // After the first block, the writer writes it: the main thread, its
+      // ring not full, leaves it to the writer.
+      if (doy == 128) WaitFor(writer_wrote);
     }
     writer.Finish();
   }
-  // The main thread writes only when the ring is full: the writer's first
-  // block is written by the writer.
+  EXPECT_TRUE(writer_wrote.load());
   EXPECT_EQ(writer_processors, allowed);
   ASSERT_EQ(written.size(), 1000U);
   for (std::size_t k = 0; k < written.size(); ++k) {
@@ -106,6 +121,7 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
       log.blocks_by_main = log.blocks_by_writer = 0;
     }
     int closes = 0;
+    std::atomic<bool> writer_wrote{false};
     {
       DayWriter writer(
           kStreams,
@@ -116,6 +132,7 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
               ++log.blocks_by_main;
             } else {
               ++log.blocks_by_writer;
+              writer_wrote.store(true);
               // A slow writer: the main thread's ring fills.
               std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -129,6 +146,9 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
       for (std::int32_t doy = 1; doy <= kDays; ++doy) {
         writer.Next().day.DOY = doy;
         writer.Commit();
+        // The writer under way before the main thread runs ahead (a
+        // thread can take milliseconds to start on a loaded machine).
+        if (threaded && doy == 128) WaitFor(writer_wrote);
       }
       writer.Finish();
     }
