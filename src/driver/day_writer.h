@@ -106,7 +106,7 @@ class DayWriter {
   void Finish();
 
  private:
-  // Four blocks of 128 days (108 KiB): one filled while the others are
+  // Four blocks of 128 days (120 KiB): one filled while the others are
   // written. Smaller blocks cost more hand-overs than they save. With two
   // blocks the main thread waited for a writer that had slowed for a
   // moment (woken late: on a virtual machine a sleeping processor can take

@@ -94,7 +94,7 @@ class OutputFile {
   // station's outputs have seven of them).
   static constexpr std::size_t kBufferSize = 1 << 15;
   // In the run's arena: 128 KiB, while 1 MiB stays for the tables of 25
-  // years (about 300 KiB), the day ring (123 KiB) and the page's chart
+  // years (about 300 KiB), the day ring (120 KiB) and the page's chart
   // days (about 500 KiB): the seven outputs of a plain run, and the first
   // eight of twelve (daily.csv the last of them), find room.
   static constexpr std::size_t kArenaBufferSize = 1 << 17;

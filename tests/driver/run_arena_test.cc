@@ -55,9 +55,9 @@ TEST(RunArenaTest, RunsWithItWriteWhatRunsWithoutItWrite) {
   if (!SetUpRunArena()) GTEST_SKIP() << "no transparent huge pages here";
   const Outputs in_arena = RunEightYears(WriterThread::kAlways);
   // Eight outputs' buffers of 128 KiB (the other four have buffers of
-  // their own, leaving room for the rest), the ring (123 KiB) and the
+  // their own, leaving room for the rest), the ring (120 KiB) and the
   // chart's days (40 bytes each) found room.
-  EXPECT_GE(RunArenaUsed(), 8U * 128 * 1024 + 123 * 1024 + 2922 * 40);
+  EXPECT_GE(RunArenaUsed(), 8U * 128 * 1024 + 120 * 1024 + 2922 * 40);
   // A second run finds the arena nearly full: its buffers and most of its
   // tables are mapped as before.
   const Outputs after = RunEightYears(WriterThread::kNever);
