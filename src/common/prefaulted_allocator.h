@@ -70,6 +70,17 @@ class PrefaultedBuffer {
   // A buffer in the run's arena, all present already.
   PrefaultedBuffer(char* arena_piece, std::size_t size)
       : data_(arena_piece), size_(size), ready_(size) {}
+  // `in_arena` bytes from the run's arena, leaving it `keep` bytes; where
+  // it has not that much room, `elsewhere` bytes mapped as above.
+  static std::unique_ptr<PrefaultedBuffer> InArenaOr(std::size_t in_arena,
+                                                     std::size_t keep,
+                                                     std::size_t elsewhere) {
+    if (void* piece = TakeFromRunArena(in_arena, keep)) {
+      return std::make_unique<PrefaultedBuffer>(static_cast<char*>(piece),
+                                                in_arena);
+    }
+    return std::make_unique<PrefaultedBuffer>(elsewhere);
+  }
   PrefaultedBuffer(const PrefaultedBuffer&) = delete;
   PrefaultedBuffer& operator=(const PrefaultedBuffer&) = delete;
   ~PrefaultedBuffer() { mapping_detail::Unmap(data_, size_); }

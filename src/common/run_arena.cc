@@ -1,12 +1,12 @@
 #include "common/run_arena.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+
+#include "common/system_text.h"
 
 namespace etcross {
 namespace {
@@ -20,14 +20,9 @@ constexpr std::size_t kPage = 4096;
 // Whether the system gives transparent huge pages to a mapping that asks
 // for them ("always" or "madvise", not "never").
 bool HugePagesOnRequest() {
-  const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled",
-                        O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   char text[128];
-  const ssize_t n = ::read(fd, text, sizeof text);
-  ::close(fd);
-  if (n <= 0) return false;
-  const std::string_view setting(text, static_cast<std::size_t>(n));
+  const std::string_view setting =
+      ReadSystemText("/sys/kernel/mm/transparent_hugepage/enabled", text);
   return setting.find("[always]") != std::string_view::npos ||
          setting.find("[madvise]") != std::string_view::npos;
 }

@@ -1,11 +1,11 @@
 #include "driver/day_writer.h"
 
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <new>
+
+#include "common/system_text.h"
 
 namespace etcross {
 
@@ -24,14 +24,8 @@ namespace {
 bool IdleProcessorAllowed(cpu_set_t* allowed) {
   CPU_ZERO(allowed);
   if (::sched_getaffinity(0, sizeof *allowed, allowed) != 0) return false;
-  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   char text[128];
-  const ssize_t n = ::read(fd, text, sizeof text);
-  ::close(fd);
-  if (n <= 0) return false;
-  const int runnable =
-      RunnableTasks(std::string_view(text, static_cast<std::size_t>(n)));
+  const int runnable = RunnableTasks(ReadSystemText("/proc/loadavg", text));
   return runnable >= 1 && runnable < CPU_COUNT(allowed);
 }
 
@@ -70,12 +64,7 @@ bool DayWriter::StartThread(Placement placement) {
   if (threaded_) return true;
   if (!ring_) {
     const std::size_t bytes = Slot(kBlocks, 0) * sizeof(DayOutputs);
-    if (void* piece = TakeFromRunArena(bytes)) {
-      ring_memory_ = std::make_unique<PrefaultedBuffer>(
-          static_cast<char*>(piece), bytes);
-    } else {
-      ring_memory_ = std::make_unique<PrefaultedBuffer>(bytes);
-    }
+    ring_memory_ = PrefaultedBuffer::InArenaOr(bytes, 0, bytes);
     ring_ = reinterpret_cast<unsigned char*>(ring_memory_->data());
   }
   pthread_attr_t attributes;

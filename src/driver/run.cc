@@ -139,9 +139,7 @@ struct PassContext {
   };
   static std::vector<Stream> DayStreams(const RunOptions& o) {
     std::vector<Stream> list = {{DayStream::kChecks, 0}};
-    for (const unsigned file : {kDailyFileDaily, kDailyFileElements,
-                                kDailyFileSolar, kDailyFileEtrsEtos,
-                                kDailyFileKm82Etos}) {
+    for (unsigned file = 1; file <= kAllDailyFiles; file <<= 1) {
       list.push_back({DayStream::kDailyFile, file});
     }
     if (o.csv) list.push_back({DayStream::kCsvRow, 0});
@@ -418,12 +416,13 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   return RunPasses(s, c);
 }
 
-// The header, then both passes.
-RunStatus RunComparisons(ProgramState& s, PassContext& c) {
-  const std::int64_t input_bytes = InputBytes(c.options);
-  // The writer thread first: a thread takes a while to come up (0.1 to
-  // 0.4 ms here), time the tables' setting up and the header's reading
-  // now cover. Until the first day it has only its idle work.
+// The header, then both passes, for an input of input_bytes bytes (-1:
+// not known).
+RunStatus RunComparisons(ProgramState& s, PassContext& c,
+                         std::int64_t input_bytes) {
+  // The writer thread first: a thread takes a while to come up (0.3 to
+  // 2 ms here), time the tables' setting up and the header's reading now
+  // cover. Until the first day it has only its idle work.
   if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
   const RunStatus status = RunHeaderAndPasses(s, c, input_bytes);
   c.writer.Finish();  // also after a stop in the header or the first pass
@@ -474,8 +473,9 @@ int RunStation(const RunOptions& options, OutputFile* console,
   // The station's tables, day ring and output buffers in one huge page
   // made present at once, where the process ends with the run (the exit
   // returns it): 0.15 ms against some 0.7 ms of first touches of their
-  // pages on a 25-year station, for 1.5 MB more of peak memory.
-  if (ProcessEndsWithRun() && InputBytes(options) >= kArenaFromBytes) {
+  // pages on a 25-year station, for 1.4 MB more of peak memory.
+  const std::int64_t input_bytes = InputBytes(options);
+  if (ProcessEndsWithRun() && input_bytes >= kArenaFromBytes) {
     SetUpRunArena();
   }
   auto state = std::make_unique<ProgramState>();
@@ -491,7 +491,7 @@ int RunStation(const RunOptions& options, OutputFile* console,
     return status.exit;
   }
   context = std::make_unique<PassContext>(options, *files, console);
-  status = RunComparisons(*state, *context);
+  status = RunComparisons(*state, *context, input_bytes);
   Diagnose(err, status);
   if (status.exit == kExitFileFailed) return status.exit;
   // The tables that close the run, with what was read before any stop.

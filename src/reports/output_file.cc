@@ -136,12 +136,8 @@ void OutputFile::Attach(int fd) {
     // ring: its pages cost nothing to touch, and writes of 128 KiB cost
     // the system a third less than of 32 KiB (it copies them into larger
     // pieces of its cache).
-    if (void* piece = TakeFromRunArena(kArenaBufferSize, kArenaKept)) {
-      buffer_ = std::make_unique<PrefaultedBuffer>(static_cast<char*>(piece),
-                                                   kArenaBufferSize);
-    } else {
-      buffer_ = std::make_unique<PrefaultedBuffer>(kBufferSize);
-    }
+    buffer_ =
+        PrefaultedBuffer::InArenaOr(kArenaBufferSize, kArenaKept, kBufferSize);
   }
 }
 

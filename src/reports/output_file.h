@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "common/prefaulted_allocator.h"
-#include "common/run_arena.h"
 #include "reports/field_line.h"
 
 namespace etcross {
