@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 #include "common/system_text.h"
@@ -128,12 +129,21 @@ std::int64_t DayWriter::Written() const {
   return written;
 }
 
+bool DayWriter::Ready(std::size_t s, std::int64_t handed) const {
+  const std::int64_t block = next_[s].load(std::memory_order_acquire);
+  if (block >= handed) return false;
+  for (unsigned waits = after_[s]; waits != 0; waits &= waits - 1) {
+    const auto other = static_cast<std::size_t>(std::countr_zero(waits));
+    if (next_[other].load(std::memory_order_acquire) <= block) return false;
+  }
+  return true;
+}
+
 bool DayWriter::Claimable() const {
   const std::int64_t handed = handed_.load(std::memory_order_acquire);
   for (int s = 0; s < streams_; ++s) {
     const auto k = static_cast<std::size_t>(s);
-    if (next_[k].load(std::memory_order_acquire) < handed &&
-        !busy_[k].load(std::memory_order_acquire)) {
+    if (!busy_[k].load(std::memory_order_acquire) && Ready(k, handed)) {
       return true;
     }
   }
@@ -148,7 +158,8 @@ bool DayWriter::WriteSomeBlock() {
   for (int s = 0; s < streams_; ++s) {
     const auto k = static_cast<std::size_t>(s);
     const std::int64_t b = next_[k].load(std::memory_order_acquire);
-    if (b < block && !busy_[k].load(std::memory_order_relaxed)) {
+    if (b < block && !busy_[k].load(std::memory_order_relaxed) &&
+        Ready(k, handed)) {
       stream = s;
       block = b;
     }
@@ -158,14 +169,15 @@ bool DayWriter::WriteSomeBlock() {
   if (busy_[k].exchange(true, std::memory_order_acquire)) {
     return true;  // the other thread took it meanwhile: look again
   }
-  // The other thread may have written it between the look and the taking.
+  // The other thread may have written it between the look and the taking
+  // (the streams it waits for only move on).
   block = next_[k].load(std::memory_order_acquire);
-  if (block < handed) {
+  if (Ready(k, handed)) {
     const auto slot = static_cast<int>(block % kBlocks);
     const int n = days_in_[static_cast<std::size_t>(slot)];
     if (!failed_.load(std::memory_order_relaxed)) {
       try {
-        write_(stream,
+        write_(stream, block,
                {std::launder(reinterpret_cast<const DayOutputs*>(
                     ring_ + Slot(slot, 0) * sizeof(DayOutputs))),
                 static_cast<std::size_t>(n)});

@@ -11,8 +11,11 @@
 // takes a block of one stream after the other, and the main thread, when
 // the ring is full, takes blocks of the streams the writer is not writing
 // instead of waiting. Either thread may thus write a stream's block; the
-// bytes written are the same either way. (The main thread alone writes the
-// report and the log of negative values.)
+// bytes written are the same either way. A stream may wait for others: it
+// takes a block only once they have written it (daily.csv's rows are made
+// by two streams, each every other block, and written by a third in
+// order). (The main thread alone writes the report and the log of negative
+// values.)
 #pragma once
 
 #include <pthread.h>
@@ -39,10 +42,21 @@ namespace etcross {
 class DayWriter {
  public:
   // The most streams a day's outputs have.
-  static constexpr int kMaxStreams = 8;
-  // Writes stream `stream` (0 to streams - 1) of consecutive days.
-  using Write =
-      std::function<void(int stream, std::span<const DayOutputs> days)>;
+  static constexpr int kMaxStreams = 10;
+  // Four blocks of 128 days (120 KiB): one filled while the others are
+  // written. Smaller blocks cost more hand-overs than they save. With two
+  // blocks the main thread waited for a writer that had slowed for a
+  // moment (woken late: on a virtual machine a sleeping processor can take
+  // tens of microseconds to wake), 5 to 7 % of a 25-year station's time;
+  // more than four only cost memory (measured).
+  static constexpr int kBlocks = 4;
+  static constexpr int kDaysPerBlock = 128;
+  // Writes stream `stream` (0 to streams - 1) of consecutive days, block
+  // `block` (counted from 0; block % kBlocks is its place in the ring, and
+  // no stream writes another block at that place meanwhile). Without a
+  // thread a block is a day.
+  using Write = std::function<void(int stream, std::int64_t block,
+                                   std::span<const DayOutputs> days)>;
   using Close = std::function<void()>;
   // A piece of work that may wait; false when none is left.
   using Idle = std::function<bool()>;
@@ -57,6 +71,12 @@ class DayWriter {
         write_(std::move(write)),
         close_(std::move(close)),
         idle_(std::move(idle)) {}
+  // Stream `stream` takes a block only once the streams of the bits of
+  // `streams` (1 << s for stream s) have written it. Without a thread the
+  // streams write each day in their order, so those must come before it.
+  void After(int stream, unsigned streams) {
+    after_[static_cast<std::size_t>(stream)] = streams;
+  }
   DayWriter(const DayWriter&) = delete;
   DayWriter& operator=(const DayWriter&) = delete;
   // Stops the writer thread, if any, after the days handed over.
@@ -88,7 +108,8 @@ class DayWriter {
   }
   void Commit() {
     if (!threaded_) {
-      for (int s = 0; s < streams_; ++s) write_(s, {&single_, 1});
+      for (int s = 0; s < streams_; ++s) write_(s, days_at_once_, {&single_, 1});
+      ++days_at_once_;
       return;
     }
     if (++count_ == kDaysPerBlock) HandOver();
@@ -106,15 +127,6 @@ class DayWriter {
   void Finish();
 
  private:
-  // Four blocks of 128 days (120 KiB): one filled while the others are
-  // written. Smaller blocks cost more hand-overs than they save. With two
-  // blocks the main thread waited for a writer that had slowed for a
-  // moment (woken late: on a virtual machine a sleeping processor can take
-  // tens of microseconds to wake), 5 to 7 % of a 25-year station's time;
-  // more than four only cost memory (measured).
-  static constexpr int kBlocks = 4;
-  static constexpr int kDaysPerBlock = 128;
-
   void HandOver();
   void Run();
   bool FailedToStart();
@@ -125,6 +137,9 @@ class DayWriter {
   std::int64_t Written() const;
   // Whether a stream has a block handed over that no thread is writing.
   bool Claimable() const;
+  // Whether stream s's next block, below handed, is one the streams it
+  // waits for have written.
+  bool Ready(std::size_t s, std::int64_t handed) const;
   // Writes blocks, or waits for the writer, until every stream has
   // written every block handed over.
   void HelpUntilWritten();
@@ -141,6 +156,8 @@ class DayWriter {
            static_cast<std::size_t>(day);
   }
   DayOutputs single_;  // the day, when written at once
+  std::int64_t days_at_once_ = 0;  // days written so
+  std::array<unsigned, kMaxStreams> after_{};  // what each stream waits for
   // The blocks' memory, mapped with the thread, a day's room after the
   // other. Its pages are made present by the writer while the main thread
   // fills the first block.

@@ -104,11 +104,24 @@ struct PassContext {
         replaced(EveryOutput(f)),
         streams(DayStreams(o)),
         writer(static_cast<int>(streams.size()),
-               [this](int stream, std::span<const DayOutputs> days) {
-                 WriteStream(streams[static_cast<std::size_t>(stream)], days);
+               [this](int stream, std::int64_t block,
+                      std::span<const DayOutputs> days) {
+                 WriteStream(streams[static_cast<std::size_t>(stream)], block,
+                             days);
                },
                [this] { CloseDays(); },
-               [this] { return replaced.DropSome(); }) {}
+               [this] { return replaced.DropSome(); }) {
+    // daily.csv's rows are written once both row makers have made them.
+    unsigned makers = 0;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      if (streams[s].what == DayStream::kCsvRows) makers |= 1U << s;
+    }
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      if (streams[s].what == DayStream::kCsvWrite) {
+        writer.After(static_cast<int>(s), makers);
+      }
+    }
+  }
   static std::vector<const OutputFile*> EveryOutput(RunFiles& f) {
     std::vector<const OutputFile*> outputs;
     for (const OutputEntry& entry : kOutputTable) {
@@ -131,22 +144,59 @@ struct PassContext {
   // What is written of each day, a stream each, in the days' order: the
   // day's data checks (from what its lines print: the record as computed,
   // the wind speed as read, RA, RSO and EMX), its line of each daily file,
-  // its row of daily.csv and its point of the page's daily chart.
-  enum class DayStream { kChecks, kDailyFile, kCsvRow, kChartPoint };
+  // its row of daily.csv and its point of the page's daily chart. daily.csv's
+  // rows, the costliest of these (some 44 shortest floats a row), are made
+  // by two streams, each every other block, so that both threads can make
+  // them at once; a third writes them, and the days' totals, in order.
+  enum class DayStream {
+    kChecks,
+    kDailyFile,
+    kCsvRows,
+    kCsvWrite,
+    kChartPoint
+  };
   struct Stream {
     DayStream what;
-    unsigned file;  // kDailyFile: which (a kDailyFile* bit)
+    unsigned which;  // kDailyFile: the file (a kDailyFile* bit); kCsvRows:
+                     // the row maker, and the blocks' parity
   };
   static std::vector<Stream> DayStreams(const RunOptions& o) {
     std::vector<Stream> list = {{DayStream::kChecks, 0}};
     for (unsigned file = 1; file <= kAllDailyFiles; file <<= 1) {
       list.push_back({DayStream::kDailyFile, file});
     }
-    if (o.csv) list.push_back({DayStream::kCsvRow, 0});
+    if (o.csv) {
+      for (unsigned maker = 0; maker < CsvTables::kRowMakers; ++maker) {
+        list.push_back({DayStream::kCsvRows, maker});
+      }
+      list.push_back({DayStream::kCsvWrite, 0});
+    }
     if (o.html) list.push_back({DayStream::kChartPoint, 0});
     return list;
   }
-  void WriteStream(const Stream& stream, std::span<const DayOutputs> days) {
+  void WriteStream(const Stream& stream, std::int64_t block,
+                   std::span<const DayOutputs> days) {
+    CsvRows& rows =
+        csv_rows[static_cast<std::size_t>(block % DayWriter::kBlocks)];
+    switch (stream.what) {
+      case DayStream::kCsvRows:
+        if (block % CsvTables::kRowMakers != stream.which) return;
+        // A block's rows take some 55 KB, made present at once.
+        if (rows.capacity() == 0) rows.reserve(kCsvRowsReserved);
+        rows.clear();
+        for (const DayOutputs& day : days) {
+          const std::string_view row =
+              csv.MakeDayRow(static_cast<int>(stream.which), station, day);
+          rows.insert(rows.end(), row.begin(), row.end());
+        }
+        return;
+      case DayStream::kCsvWrite:
+        files.daily_csv.WriteText({rows.data(), rows.size()});
+        for (const DayOutputs& day : days) csv.CountDay(day);
+        return;
+      default:
+        break;
+    }
     for (const DayOutputs& day : days) {
       switch (stream.what) {
         case DayStream::kChecks:
@@ -154,13 +204,12 @@ struct PassContext {
                              day.RSO, day.EMX);
           break;
         case DayStream::kDailyFile:
-          WriteDailyLines(day, files.daily, stream.file);
-          break;
-        case DayStream::kCsvRow:
-          csv.WriteDay(station, day, files.daily_csv);
+          WriteDailyLines(day, files.daily, stream.which);
           break;
         case DayStream::kChartPoint:
           html.AddDay(day);
+          break;
+        default:
           break;
       }
     }
@@ -174,6 +223,11 @@ struct PassContext {
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
   DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
+  // daily.csv's rows of each block of the day ring, made and not yet
+  // written.
+  using CsvRows = std::vector<char, PrefaultedAllocator<char>>;
+  static constexpr std::size_t kCsvRowsReserved = 64 * 1024;
+  std::array<CsvRows, DayWriter::kBlocks> csv_rows;
   HtmlReport html;                    // with --html
   std::string station;                // the title as the tables give it
   ReplacedPages replaced;             // dropped by the writer thread

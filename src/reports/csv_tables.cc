@@ -10,48 +10,63 @@
 namespace etcross {
 namespace {
 
+// Which text of a column is kept to be copied when its float comes again:
+// none; the last (a term that is the same most days: the site's
+// constants, the 1982 Kimberly Penman's coefficients); the last on each
+// day of the year (a function of the day at the site: the sun's geometry,
+// the seasonal curves of the 1982 Kimberly Penman).
+enum class Kept { kNone, kLast, kByDayOfYear };
+
 // A weather term of daily.csv: its name, as the fixed-column files head
-// it, and where it is.
+// it, where it is, and which of its texts are kept.
 struct TermColumn {
   std::string_view name;
-  double (*value)(const DayOutputs& v);
+  Real32 DayOutputs::*value;
+  Kept kept;
 };
 
 // The terms of ELEMENTS (without EDPT and RS, which come with the record),
 // in its order, then the temperature-range radiation of SOLAR.
 constexpr std::array<TermColumn, 31> kTermColumns = {{
-    {"TAVG", [](const DayOutputs& v) -> double { return v.TAVG; }},
-    {"EMX", [](const DayOutputs& v) -> double { return v.EMX; }},
-    {"EMN", [](const DayOutputs& v) -> double { return v.EMN; }},
-    {"EAV", [](const DayOutputs& v) -> double { return v.EAV; }},
-    {"ALBEDO", [](const DayOutputs& v) -> double { return v.ALBEDO1; }},
-    {"RA", [](const DayOutputs& v) -> double { return v.RA; }},
-    {"RSO", [](const DayOutputs& v) -> double { return v.RSO; }},
-    {"RATIO", [](const DayOutputs& v) -> double { return v.RATIO; }},
-    {"RNL", [](const DayOutputs& v) -> double { return v.RNL; }},
-    {"RNS", [](const DayOutputs& v) -> double { return v.RNS; }},
-    {"RN", [](const DayOutputs& v) -> double { return v.RN; }},
-    {"A1", [](const DayOutputs& v) -> double { return v.A1; }},
-    {"AK", [](const DayOutputs& v) -> double { return v.AK; }},
-    {"BK", [](const DayOutputs& v) -> double { return v.BK; }},
-    {"RBO", [](const DayOutputs& v) -> double { return v.RBO; }},
-    {"RB", [](const DayOutputs& v) -> double { return v.RB; }},
-    {"RNKIM", [](const DayOutputs& v) -> double { return v.RNKIM; }},
-    {"LHEAT", [](const DayOutputs& v) -> double { return v.XLTHT; }},
-    {"PX", [](const DayOutputs& v) -> double { return v.PX; }},
-    {"DELTA", [](const DayOutputs& v) -> double { return v.DELTA; }},
-    {"PC", [](const DayOutputs& v) -> double { return v.PC; }},
-    {"TKV", [](const DayOutputs& v) -> double { return v.TKV; }},
-    {"DENSITY", [](const DayOutputs& v) -> double { return v.DENSITY; }},
-    {"AW", [](const DayOutputs& v) -> double { return v.AW; }},
-    {"BW", [](const DayOutputs& v) -> double { return v.BW; }},
-    {"UZ", [](const DayOutputs& v) -> double { return v.UZ; }},
-    {"RAALF", [](const DayOutputs& v) -> double { return v.RAALF; }},
-    {"RAGRS", [](const DayOutputs& v) -> double { return v.RAGRS; }},
-    {"RSALF", [](const DayOutputs& v) -> double { return v.RSALF; }},
-    {"RSGRS", [](const DayOutputs& v) -> double { return v.RSGRS; }},
-    {"EST_RS", [](const DayOutputs& v) -> double { return v.RSKRS; }},
+    {"TAVG", &DayOutputs::TAVG, Kept::kNone},
+    {"EMX", &DayOutputs::EMX, Kept::kNone},
+    {"EMN", &DayOutputs::EMN, Kept::kNone},
+    {"EAV", &DayOutputs::EAV, Kept::kNone},
+    {"ALBEDO", &DayOutputs::ALBEDO1, Kept::kByDayOfYear},
+    {"RA", &DayOutputs::RA, Kept::kByDayOfYear},
+    {"RSO", &DayOutputs::RSO, Kept::kByDayOfYear},
+    {"RATIO", &DayOutputs::RATIO, Kept::kNone},
+    {"RNL", &DayOutputs::RNL, Kept::kNone},
+    {"RNS", &DayOutputs::RNS, Kept::kNone},
+    {"RN", &DayOutputs::RN, Kept::kNone},
+    {"A1", &DayOutputs::A1, Kept::kByDayOfYear},
+    {"AK", &DayOutputs::AK, Kept::kLast},
+    {"BK", &DayOutputs::BK, Kept::kLast},
+    {"RBO", &DayOutputs::RBO, Kept::kNone},
+    {"RB", &DayOutputs::RB, Kept::kNone},
+    {"RNKIM", &DayOutputs::RNKIM, Kept::kNone},
+    {"LHEAT", &DayOutputs::XLTHT, Kept::kNone},
+    {"PX", &DayOutputs::PX, Kept::kLast},
+    {"DELTA", &DayOutputs::DELTA, Kept::kNone},
+    {"PC", &DayOutputs::PC, Kept::kNone},
+    {"TKV", &DayOutputs::TKV, Kept::kNone},
+    {"DENSITY", &DayOutputs::DENSITY, Kept::kNone},
+    {"AW", &DayOutputs::AW, Kept::kByDayOfYear},
+    {"BW", &DayOutputs::BW, Kept::kByDayOfYear},
+    {"UZ", &DayOutputs::UZ, Kept::kNone},
+    {"RAALF", &DayOutputs::RAALF, Kept::kNone},
+    {"RAGRS", &DayOutputs::RAGRS, Kept::kNone},
+    {"RSALF", &DayOutputs::RSALF, Kept::kLast},
+    {"RSGRS", &DayOutputs::RSGRS, Kept::kLast},
+    {"EST_RS", &DayOutputs::RSKRS, Kept::kNone},
 }};
+
+// The number of terms whose texts are kept so.
+constexpr std::size_t TermsKept(Kept kept) {
+  std::size_t n = 0;
+  for (const TermColumn& c : kTermColumns) n += c.kept == kept ? 1 : 0;
+  return n;
+}
 
 constexpr std::array<std::string_view, 6> kRecordColumns = {
     "TMAX", "TMIN", "EDPT", "RS", "WD", "RF"};
@@ -116,6 +131,29 @@ CsvRow& CsvRow::Real(double value) {
   return *this;
 }
 
+CsvRow& CsvRow::Real(double value, FloatText& kept) {
+  Separate();
+  if (std::isnan(value)) return *this;
+  const auto f = static_cast<float>(value);
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  char* const at = text_.data() + size_;
+  if (bits == kept.bits) {
+    std::memcpy(at, kept.text.data(), kept.text.size());
+    size_ += kept.size;
+    return *this;
+  }
+  const auto size = static_cast<std::size_t>(WriteShortestFloat(at, f) - at);
+  // Kept when the row ends: read back at once, the text's bytes would
+  // wait for the stores that just wrote them.
+  if (size <= kept.text.size() && unkept_ < to_keep_.size()) {
+    to_keep_[unkept_++] = {&kept, bits, static_cast<std::uint16_t>(size_),
+                           static_cast<std::uint8_t>(size)};
+  }
+  size_ += size;
+  return *this;
+}
+
 CsvRow& CsvRow::Empty() {
   Separate();
   return *this;
@@ -137,11 +175,33 @@ CsvRow& CsvRow::Field(std::string_view written) {
   return *this;
 }
 
+void CsvRow::KeepTexts() {
+  for (std::size_t k = 0; k < unkept_; ++k) {
+    const ToKeep& t = to_keep_[k];
+    t.kept->bits = t.bits;
+    t.kept->size = t.size;
+    std::memcpy(t.kept->text.data(), text_.data() + t.at,
+                t.kept->text.size());
+  }
+  unkept_ = 0;
+}
+
 void CsvRow::WriteTo(OutputFile& out) {
+  KeepTexts();
   text_[size_++] = '\r';
   out.WriteLine(std::string_view(text_.data(), size_));
   size_ = 0;
   first_ = true;
+}
+
+std::string_view CsvRow::End() {
+  KeepTexts();
+  text_[size_++] = '\r';
+  text_[size_++] = '\n';
+  const std::string_view row(text_.data(), size_);
+  size_ = 0;
+  first_ = true;
+  return row;
 }
 
 void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
@@ -161,25 +221,65 @@ void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
 
 void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
                          OutputFile& daily) {
+  daily.WriteText(MakeDayRow(0, station, v));
+  CountDay(v);
+}
+
+std::string_view CsvTables::MakeDayRow(int maker, std::string_view station,
+                                       const DayOutputs& v) {
+  DayRowMaker& m = makers_[static_cast<std::size_t>(maker)];
+  CsvRow& row = m.row;
   const DailyRecord& d = v.day;
   // The station's field, quoted where it must be, made once.
-  if (station != station_) {
-    station_ = station;
+  if (station != m.station) {
+    m.station = station;
     CsvRow field;
     field.Text(station);
-    station_field_ = field.view();
+    m.station_field = field.view();
   }
-  row_.Field(station_field_);
+  row.Field(m.station_field);
   // ISO 8601 writes years 0 to 9999 with four digits.
   if (d.YEAR >= 0 && d.YEAR <= 9999 && IsValidDate(d.YEAR, d.M, d.DAY)) {
-    row_.Date(d.YEAR, d.M, d.DAY);
+    row.Date(d.YEAR, d.M, d.DAY);
   } else {
-    row_.Empty();
+    row.Empty();
   }
-  row_.Int(d.YEAR).Int(d.M).Int(d.DAY).Int(d.DOY);
-  row_.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(v.WD_read);
-  row_.Real(d.RF);
-  for (const TermColumn& c : kTermColumns) row_.Real(c.value(v));
+  row.Int(d.YEAR).Int(d.M).Int(d.DAY).Int(d.DOY);
+  // A kept text is copied where its column's float is the same: a quarter
+  // of the values of a long record.
+  if (m.by_day_of_year.empty()) {
+    m.by_day_of_year.resize(TermsKept(Kept::kByDayOfYear) * kDaysOfYearKept);
+  }
+  static_assert(TermsKept(Kept::kLast) + 1 <=
+                std::tuple_size_v<decltype(m.last)>);
+  row.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(v.WD_read);
+  FloatText* last = m.last.data();
+  row.Real(d.RF, *last++);  // no rain on most days
+  const std::size_t day =
+      d.DOY >= 1 && d.DOY < static_cast<std::int32_t>(kDaysOfYearKept)
+          ? static_cast<std::size_t>(d.DOY)
+          : 0;
+  FloatText* on_day = m.by_day_of_year.data() + day;
+  for (const TermColumn& c : kTermColumns) {
+    switch (c.kept) {
+      case Kept::kNone:
+        row.Real(v.*c.value);
+        break;
+      case Kept::kLast:
+        row.Real(v.*c.value, *last++);
+        break;
+      case Kept::kByDayOfYear:
+        row.Real(v.*c.value, *on_day);
+        on_day += kDaysOfYearKept;
+        break;
+    }
+  }
+  for (const Real32 et : v.et) row.Real(et);
+  return row.End();
+}
+
+void CsvTables::CountDay(const DayOutputs& v) {
+  const DailyRecord& d = v.day;
   if (year_totals_ == nullptr || d.YEAR != totals_year_) {
     totals_year_ = d.YEAR;
     year_totals_ = &totals_[d.YEAR];
@@ -190,11 +290,9 @@ void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
   ++year.days;
   for (std::size_t k = 0; k < kMethods.size(); ++k) {
     const double et = v.et[k];
-    row_.Real(et);
     month.mm[k] += et;
     year.mm[k] += et;
   }
-  row_.WriteTo(daily);
 }
 
 void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {

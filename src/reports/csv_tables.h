@@ -10,12 +10,21 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/daily_files.h"
 #include "reports/output_file.h"
 #include "stats/regression.h"
 
 namespace etcross {
+
+// A float's text as a row wrote it, kept for the next time the same float
+// comes (+0 to begin with).
+struct FloatText {
+  std::uint32_t bits = 0;  // the float's bits
+  std::uint8_t size = 1;
+  std::array<char, 11> text = {'0'};
+};
 
 // One CSV row built field by field, in a fixed buffer: every row of these
 // tables is far shorter (at most 60 fields of at most 42 characters).
@@ -26,6 +35,9 @@ class CsvRow {
   // Rounded to a float, then written as the shortest text that reads back
   // to it; NaN is an empty field.
   CsvRow& Real(double value);
+  // The same, copying kept's text when the float is kept's, and keeping
+  // the text written otherwise (when it fits).
+  CsvRow& Real(double value, FloatText& kept);
   CsvRow& Empty();
   // A date of the years 0 to 9999, as YYYY-MM-DD.
   CsvRow& Date(std::int32_t year, std::int32_t month, std::int32_t day);
@@ -35,13 +47,26 @@ class CsvRow {
   std::string_view view() const { return {text_.data(), size_}; }
   // Ends the row and writes it.
   void WriteTo(OutputFile& out);
+  // Ends the row; its text, with its CR LF, until the next row's first
+  // field.
+  std::string_view End();
 
  private:
   static constexpr std::size_t kCapacity = 4096;
   void Separate();
+  void KeepTexts();
   std::array<char, kCapacity> text_;
   std::size_t size_ = 0;
   bool first_ = true;
+  // Texts of this row to keep when it ends.
+  struct ToKeep {
+    FloatText* kept;
+    std::uint32_t bits;
+    std::uint16_t at;  // where the text is in the row
+    std::uint8_t size;
+  };
+  std::array<ToKeep, 64> to_keep_;
+  std::size_t unkept_ = 0;
 };
 
 // The station title as the tables give it: without its trailing blanks.
@@ -65,6 +90,15 @@ class CsvTables {
   // One day of the all-years pass: its row, and its share of the totals.
   void WriteDay(std::string_view station, const DayOutputs& v,
                 OutputFile& daily);
+  // The same in two steps, so that two threads can make rows at once: the
+  // day's row of daily.csv, with its CR LF, made by row maker `maker` (0
+  // or 1; each is used by one thread at a time, and neither touches the
+  // totals) and good until its next row, and the day's share of the
+  // totals, in the days' order.
+  static constexpr int kRowMakers = 2;
+  std::string_view MakeDayRow(int maker, std::string_view station,
+                              const DayOutputs& v);
+  void CountDay(const DayOutputs& v);
   // The 12 x 7 rows of one comparison.
   void WriteComparison(const ComparisonView& c, OutputFile& out);
   // totals.csv: the days and the total of each method, mm, per year and
@@ -76,9 +110,20 @@ class CsvTables {
     std::int32_t days = 0;
     std::array<double, kMethodCount> mm{};
   };
-  CsvRow row_;
-  std::string station_;        // the station of the days so far
-  std::string station_field_;  // its field in a row
+  // The texts kept by day of the year: day 1 to 366 of each such term,
+  // day 0 for a day outside them.
+  static constexpr std::size_t kDaysOfYearKept = 367;
+  CsvRow row_;  // comparison.csv's and totals.csv's
+  // What makes daily.csv's rows.
+  struct DayRowMaker {
+    CsvRow row;
+    // The last text of the columns that keep it, in their order.
+    std::array<FloatText, 8> last;
+    std::vector<FloatText> by_day_of_year;
+    std::string station;        // the station of the days so far
+    std::string station_field;  // its field in a row
+  };
+  std::array<DayRowMaker, kRowMakers> makers_;
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;
   // The last day's year and its totals (a map's entries stay put).

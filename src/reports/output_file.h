@@ -58,6 +58,10 @@ class OutputFile {
     Append(text.data(), text.size());
     Append("\n", 1);
   }
+  // Writes lines already ended, as they are.
+  void WriteText(std::string_view text) {
+    if (is_open() && !text.empty()) Append(text.data(), text.size());
+  }
   void Flush();
   // Flushes, then has the system start writing the file's data to its
   // disk without waiting for it. Replacing a file by rename makes some file

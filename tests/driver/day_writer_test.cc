@@ -71,7 +71,7 @@ TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
   {
     DayWriter writer(
         1,
-        [&](int, std::span<const DayOutputs> days) {
+        [&](int, std::int64_t, std::span<const DayOutputs> days) {
           if (std::this_thread::get_id() != main_thread &&
               !writer_wrote.load()) {
             writer_processors = AllowedProcessors();
@@ -101,13 +101,20 @@ TEST(DayWriterTest, AThreadStartedAwayTakesBackEveryProcessor) {
 
 // Both threads write: while the writer is slow, the main thread, its ring
 // full, writes blocks of the streams the writer is not writing. Each
-// stream still gets every day, in order, from one thread at a time.
+// stream still gets every day, in order, from one thread at a time, with
+// the blocks' numbers; a stream that waits for two others writes a block
+// only after both wrote it.
 TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
   constexpr int kStreams = 6;
+  constexpr int kWaiting = 5;  // waits for streams 2 and 4
   constexpr std::int32_t kDays = 5000;
   const std::thread::id main_thread = std::this_thread::get_id();
   struct StreamLog {
     std::vector<std::int32_t> days;
+    std::atomic<std::int64_t> days_written{0};
+    std::int64_t blocks = 0;  // the blocks' numbers so far
+    bool blocks_in_order = true;
+    bool waited = true;  // kWaiting: the others had written its blocks
     std::atomic<bool> in_use{false};
     bool overlapped = false;
     int blocks_by_main = 0;
@@ -118,6 +125,9 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
     SCOPED_TRACE(threaded ? "with the writer thread" : "at once");
     for (StreamLog& log : logs) {
       log.days.clear();
+      log.days_written = 0;
+      log.blocks = 0;
+      log.blocks_in_order = log.waited = true;
       log.blocks_by_main = log.blocks_by_writer = 0;
     }
     int closes = 0;
@@ -125,9 +135,23 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
     {
       DayWriter writer(
           kStreams,
-          [&](int stream, std::span<const DayOutputs> days) {
+          [&](int stream, std::int64_t block,
+              std::span<const DayOutputs> days) {
             StreamLog& log = logs[static_cast<std::size_t>(stream)];
             if (log.in_use.exchange(true)) log.overlapped = true;
+            if (block != log.blocks++) log.blocks_in_order = false;
+            // A slow stream waited for: the waiting one would run ahead.
+            if (stream == 2) {
+              std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+            if (stream == kWaiting) {
+              const auto through =
+                  log.days_written.load() + static_cast<std::int64_t>(days.size());
+              if (logs[2].days_written.load() < through ||
+                  logs[4].days_written.load() < through) {
+                log.waited = false;
+              }
+            }
             if (std::this_thread::get_id() == main_thread) {
               ++log.blocks_by_main;
             } else {
@@ -137,9 +161,11 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
               std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             for (const DayOutputs& day : days) log.days.push_back(day.day.DOY);
+            log.days_written += static_cast<std::int64_t>(days.size());
             log.in_use.store(false);
           },
           [&] { ++closes; });
+      writer.After(kWaiting, 1U << 2 | 1U << 4);
       if (threaded) {
         ASSERT_TRUE(writer.StartThread(DayWriter::Placement::kAway));
       }
@@ -155,8 +181,10 @@ TEST(DayWriterTest, BothThreadsWriteEachStreamInOrderOneAtATime) {
     EXPECT_EQ(closes, 1);
     int by_main = 0;
     int by_writer = 0;
+    EXPECT_TRUE(logs[kWaiting].waited);
     for (const StreamLog& log : logs) {
       EXPECT_FALSE(log.overlapped);
+      EXPECT_TRUE(log.blocks_in_order);
       ASSERT_EQ(log.days.size(), static_cast<std::size_t>(kDays));
       for (std::size_t k = 0; k < log.days.size(); ++k) {
         ASSERT_EQ(log.days[k], static_cast<std::int32_t>(k + 1));

@@ -51,6 +51,51 @@ TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
   }
 }
 
+// A column's kept text is copied only for the very same float: rows of
+// one or two kept columns, each row a line of the expected text.
+TEST(CsvRowTest, KeptTextsOnlyForTheSameFloat) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> rows;  // one value a kept column
+    const char* expected;
+  } cases[] = {
+      {"a kept text begins as +0's",
+       {{0.0}, {-0.0}, {0.0}},
+       "0\r\n-0\r\n0\r\n"},
+      {"the same float again, then another, then the first",
+       // 0.1 and 0.1f are the same float, 0.1000001 the next but one.
+       {{0.1}, {static_cast<float>(0.1)}, {0.1000001}, {0.1}},
+       "0.1\r\n0.1\r\n0.1000001\r\n0.1\r\n"},
+      {"a text too long to keep is written each time",
+       // -0.0012345678 rounds to the float -0.00123456784...: 13 characters.
+       {{-0.0012345678}, {2.5}, {-0.0012345678}, {-0.0012345678}},
+       "-0.0012345678\r\n2.5\r\n-0.0012345678\r\n-0.0012345678\r\n"},
+      {"NaN leaves the kept text alone",
+       {{84.78}, {std::nan("")}, {84.78}},
+       "84.78\r\n\r\n84.78\r\n"},
+      {"two columns keep their own texts",
+       {{1.5, 2.25}, {2.25, 1.5}, {1.5, 1.5}},
+       "1.5,2.25\r\n2.25,1.5\r\n1.5,1.5\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    {
+      OutputFile out;
+      out.AttachMemory(&text);
+      CsvRow row;
+      std::vector<FloatText> kept(2);
+      for (const std::vector<double>& values : c.rows) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+          row.Real(values[k], kept[k]);
+        }
+        row.WriteTo(out);
+      }
+    }
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
 // A month of a method pair filled from lists of y and x values.
 struct PairFixture {
   std::unique_ptr<MethodTable> Y = std::make_unique<MethodTable>(8);
