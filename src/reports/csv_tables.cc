@@ -296,19 +296,32 @@ void CsvTables::CountDay(const DayOutputs& v) {
 }
 
 void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
+  // The station's and the methods' fields, quoted where they must be,
+  // made once.
+  if (comparison_station_.empty() || c.station != comparison_station_) {
+    comparison_station_ = c.station;
+    CsvRow field;
+    field.Text(c.station);
+    comparison_station_field_ = field.view();
+    for (std::size_t m = 0; m < kMethods.size(); ++m) {
+      field = CsvRow();
+      field.Text(kMethods[m].name);
+      method_fields_[m] = field.view();
+    }
+  }
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     const std::int32_t n = c.store.IDY(IM);
     const std::array<FitSummary, kPairs> fits = SummarizeFits(c.store, IM, n);
     for (std::int32_t k = 1; k <= kPairs; ++k) {
       const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
-      row_.Text(c.station);
+      row_.Field(comparison_station_field_);
       if (c.all_years) {
         row_.Text("all");
       } else {
         row_.Int(c.year);
       }
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
-      row_.Text(kMethods[p.Y].name).Text(kMethods[p.X].name).Int(n);
+      row_.Field(method_fields_[p.Y]).Field(method_fields_[p.X]).Int(n);
       if (n >= 2) {
         row_.Real(c.stats.BB(IM, k))
             .Real(c.stats.RR(IM, k))

@@ -124,6 +124,10 @@ class CsvTables {
     std::string station_field;  // its field in a row
   };
   std::array<DayRowMaker, kRowMakers> makers_;
+  // comparison.csv's station and method fields.
+  std::string comparison_station_;
+  std::string comparison_station_field_;
+  std::array<std::string, kMethodCount> method_fields_;
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;
   // The last day's year and its totals (a map's entries stay put).

@@ -49,20 +49,6 @@ void AppendInt(std::string& out, std::int64_t v) {
   out.append(buf, res.ptr);
 }
 
-// A pixel coordinate, to a tenth of a pixel (finite, within the page).
-void AppendPixel(std::string& out, double v) {
-  std::int64_t tenths = std::llround(v * 10);
-  if (tenths < 0) {
-    out += '-';
-    tenths = -tenths;
-  }
-  AppendInt(out, tenths / 10);
-  if (tenths % 10 != 0) {
-    out += '.';
-    out += static_cast<char>('0' + tenths % 10);
-  }
-}
-
 // A tidy step for about `ticks` intervals over span.
 double NiceStep(double span, int ticks) {
   const double raw = span / ticks;
@@ -205,6 +191,52 @@ void Legend(std::string& out, double left, double top, double width,
 }
 
 }  // namespace
+
+void AppendPixel(std::string& out, double v) {
+  const double x = v * 10;
+  std::int64_t tenths = 0;
+  if (std::fabs(x) < 0x1p52) {
+    // Rounded as llround rounds (halves away from zero), without its call:
+    // x less its truncation is exact.
+    tenths = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(tenths);
+    if (rest >= 0.5) {
+      ++tenths;
+    } else if (rest <= -0.5) {
+      --tenths;
+    }
+  } else {
+    tenths = std::llround(x);
+  }
+  if (tenths >= 0 && tenths < 100000) {
+    // The digits from the last, in one append.
+    char text[8];
+    char* const end = text + sizeof text;
+    char* p = end;
+    auto u = static_cast<std::uint32_t>(tenths);
+    if (u % 10 != 0) {
+      *--p = static_cast<char>('0' + u % 10);
+      *--p = '.';
+    }
+    u /= 10;
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    out.append(p, end);
+    return;
+  }
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
+  AppendInt(out, tenths / 10);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
+}
+
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;

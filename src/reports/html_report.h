@@ -56,6 +56,11 @@ class HtmlReport {
   std::string days_text_;  // the daily chart and the end of the page
 };
 
+// Appends a pixel coordinate (finite, within the page) to a tenth of a
+// pixel, halves away from zero, without a trailing ".0". The daily chart
+// has some 130 000 of them.
+void AppendPixel(std::string& out, double v);
+
 // The text with &, <, >, " and ' written as character references.
 std::string EscapeHtml(std::string_view text);
 

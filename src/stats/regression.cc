@@ -152,18 +152,57 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
   std::array<FitSummary, kPairs> fits;
   fits.fill(kNoFit);
   if (n < 2) return fits;
-  // Each method's sums once, for every pair it is in.
-  std::array<ColumnSums, kMethodCount> sums{};
-  std::array<bool, kMethodCount> summed{};
-  for (const MethodPair& p : kMethodPairs) {
-    for (const std::size_t m : {p.Y, p.X}) {
-      if (summed[m]) continue;
-      sums[m] = SumsOf(store.*kMethods[m].values, IM, n);
-      summed[m] = true;
+  // SumsOf for each method and FitFrom for each pair, each sum the same
+  // chain of additions in the days' order, but the chains of all methods
+  // (or pairs) advanced together day by day: independent of each other,
+  // they overlap instead of each waiting for its own last addition.
+  constexpr std::size_t kM = kMethodCount;
+  constexpr auto kP = static_cast<std::size_t>(kPairs);
+  std::array<const Real32*, kM> v{};
+  for (std::size_t m = 0; m < kM; ++m) v[m] = &(store.*kMethods[m].values)(1, IM);
+  std::array<double, kM> sum{}, mean{}, centered{}, squares{};
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t m = 0; m < kM; ++m) sum[m] += v[m][I];
+  }
+  for (std::size_t m = 0; m < kM; ++m) mean[m] = sum[m] / n;
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t m = 0; m < kM; ++m) {
+      const double x = v[m][I];
+      centered[m] += (x - mean[m]) * (x - mean[m]);
+      squares[m] += x * x;
     }
   }
-  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-    fits[k] = FitFrom(sums[kMethodPairs[k].Y], sums[kMethodPairs[k].X], n);
+  std::array<double, kP> sxy_c{}, sxy{}, sd{}, sdd{};
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kP; ++k) {
+      const std::size_t y = kMethodPairs[k].Y;
+      const std::size_t x = kMethodPairs[k].X;
+      const double xi = v[x][I];
+      const double yi = v[y][I];
+      sxy_c[k] += (xi - mean[x]) * (yi - mean[y]);
+      sxy[k] += xi * yi;
+      sd[k] += yi - xi;
+      sdd[k] += (yi - xi) * (yi - xi);
+    }
+  }
+  std::array<double, kP> b{}, sse{};
+  for (std::size_t k = 0; k < kP; ++k) b[k] = sxy[k] / squares[kMethodPairs[k].X];
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kP; ++k) {
+      const double e =
+          v[kMethodPairs[k].Y][I] - b[k] * v[kMethodPairs[k].X][I];
+      sse[k] += e * e;
+    }
+  }
+  for (std::size_t k = 0; k < kP; ++k) {
+    const std::size_t y = kMethodPairs[k].Y;
+    const std::size_t x = kMethodPairs[k].X;
+    FitSummary& f = fits[k];
+    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n)};
+    if (centered[x] > 0 && centered[y] > 0) {
+      f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
+    }
+    if (squares[x] > 0 && centered[y] > 0) f.r2 = 1 - sse[k] / centered[y];
   }
   return fits;
 }

@@ -1,0 +1,43 @@
+// The page's number formats.
+#include "reports/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace etcross {
+namespace {
+
+TEST(AppendPixelTest, TenthsRoundedHalfAwayFromZero) {
+  struct Case {
+    double v;
+    const char* expected;
+  } cases[] = {
+      {0, "0"},
+      {420, "420"},
+      {12.5, "12.5"},
+      {12.34, "12.3"},
+      // Halves exactly (x 10 is exact): away from zero.
+      {0.25, "0.3"},
+      {1.25, "1.3"},
+      {2.75, "2.8"},
+      {-0.25, "-0.3"},
+      // Below half a tenth below zero is 0; from half on, -0.1.
+      {-0.04, "0"},
+      {-0.06, "-0.1"},
+      {-12.34, "-12.3"},
+      // Rounding up to a whole pixel drops the tenth.
+      {3.96, "4"},
+      {99999.96, "100000"},
+      {1e17, "100000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    std::string out = "x=";
+    AppendPixel(out, c.v);
+    EXPECT_EQ(out, std::string("x=") + c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace etcross
