@@ -14,6 +14,19 @@
 namespace etcross {
 namespace {
 
+// What fill(row, out) writes through a row to a file kept in memory.
+template <typename Fill>
+std::string Written(Fill fill) {
+  std::string text;
+  {
+    OutputFile out;
+    out.AttachMemory(&text);
+    CsvRow row;
+    fill(row, out);
+  }
+  return text;
+}
+
 TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
   struct Case {
     const char* name;
@@ -39,15 +52,11 @@ TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text;
-    {
-      OutputFile out;
-      out.AttachMemory(&text);
-      CsvRow row;
-      c.fill(row);
-      row.WriteTo(out);
-    }
-    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(Written([&](CsvRow& row, OutputFile& out) {
+                c.fill(row);
+                row.WriteTo(out);
+              }),
+              c.expected);
   }
 }
 
@@ -79,20 +88,16 @@ TEST(CsvRowTest, KeptTextsOnlyForTheSameFloat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text;
-    {
-      OutputFile out;
-      out.AttachMemory(&text);
-      CsvRow row;
-      std::vector<FloatText> kept(2);
-      for (const std::vector<double>& values : c.rows) {
-        for (std::size_t k = 0; k < values.size(); ++k) {
-          row.Real(values[k], kept[k]);
-        }
-        row.WriteTo(out);
-      }
-    }
-    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(Written([&](CsvRow& row, OutputFile& out) {
+                std::vector<FloatText> kept(2);
+                for (const std::vector<double>& values : c.rows) {
+                  for (std::size_t k = 0; k < values.size(); ++k) {
+                    row.Real(values[k], kept[k]);
+                  }
+                  row.WriteTo(out);
+                }
+              }),
+              c.expected);
   }
 }
 
