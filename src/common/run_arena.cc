@@ -12,6 +12,7 @@ namespace etcross {
 namespace {
 
 char* arena_base = nullptr;
+std::size_t arena_bytes = 0;
 std::atomic<std::size_t> arena_used{0};
 bool arena_tried = false;
 
@@ -29,14 +30,17 @@ bool HugePagesOnRequest() {
 
 }  // namespace
 
-bool SetUpRunArena() {
+bool SetUpRunArena(int huge_pages) {
   if (arena_tried) return arena_base != nullptr;
   arena_tried = true;
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-  if (!HugePagesOnRequest()) return false;
-  // Twice the size, so that a huge page's aligned span lies within; the
-  // rest is given back.
-  void* raw = ::mmap(nullptr, 2 * kRunArenaBytes, PROT_READ | PROT_WRITE,
+  if (huge_pages < 1 || !HugePagesOnRequest()) return false;
+  const std::size_t bytes =
+      kRunArenaBytes * static_cast<std::size_t>(huge_pages);
+  // One huge page more, so that the huge pages' aligned span lies within;
+  // the rest is given back.
+  const std::size_t mapped = bytes + kRunArenaBytes;
+  void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return false;
   char* const start = static_cast<char*>(raw);
@@ -44,16 +48,16 @@ bool SetUpRunArena() {
   char* const aligned =
       start + ((kRunArenaBytes - address % kRunArenaBytes) % kRunArenaBytes);
   if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-  char* const end = aligned + kRunArenaBytes;
-  const std::size_t tail =
-      static_cast<std::size_t>(start + 2 * kRunArenaBytes - end);
+  char* const end = aligned + bytes;
+  const std::size_t tail = static_cast<std::size_t>(start + mapped - end);
   if (tail > 0) ::munmap(end, tail);
-  if (::madvise(aligned, kRunArenaBytes, MADV_HUGEPAGE) != 0 ||
-      ::madvise(aligned, kRunArenaBytes, MADV_POPULATE_WRITE) != 0) {
-    ::munmap(aligned, kRunArenaBytes);
+  if (::madvise(aligned, bytes, MADV_HUGEPAGE) != 0 ||
+      ::madvise(aligned, bytes, MADV_POPULATE_WRITE) != 0) {
+    ::munmap(aligned, bytes);
     return false;
   }
   arena_base = aligned;
+  arena_bytes = bytes;
   return true;
 #else
   return false;
@@ -61,11 +65,11 @@ bool SetUpRunArena() {
 }
 
 void* TakeFromRunArena(std::size_t bytes, std::size_t keep) {
-  if (arena_base == nullptr || bytes > kRunArenaBytes) return nullptr;
+  if (arena_base == nullptr || bytes > arena_bytes) return nullptr;
   const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
   std::size_t used = arena_used.load(std::memory_order_relaxed);
   do {
-    if (size + keep > kRunArenaBytes - used) return nullptr;
+    if (size + keep > arena_bytes - used) return nullptr;
   } while (!arena_used.compare_exchange_weak(used, used + size,
                                              std::memory_order_relaxed));
   return arena_base + used;
@@ -74,7 +78,7 @@ void* TakeFromRunArena(std::size_t bytes, std::size_t keep) {
 bool InRunArena(const void* p) {
   const auto* c = static_cast<const char*>(p);
   return arena_base != nullptr && c >= arena_base &&
-         c < arena_base + kRunArenaBytes;
+         c < arena_base + arena_bytes;
 }
 
 std::size_t RunArenaUsed() {

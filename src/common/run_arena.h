@@ -15,13 +15,14 @@
 
 namespace etcross {
 
-// The arena's size: one huge page.
+// One huge page: the arena's size unless asked for more.
 inline constexpr std::size_t kRunArenaBytes = std::size_t{2} << 20;
 
-// Sets up the process's arena: false (and nothing is set up) where the
-// system has no transparent huge pages for it or cannot make it present.
-// Once per process; later calls return whether it is there.
-bool SetUpRunArena();
+// Sets up the process's arena of `huge_pages` huge pages: false (and
+// nothing is set up) where the system has no transparent huge pages for it
+// or cannot make it present. Once per process; later calls return whether
+// it is there.
+bool SetUpRunArena(int huge_pages = 1);
 
 // A piece of at least `bytes` bytes, page-aligned and zeroed as the system
 // gave it, leaving at least `keep` bytes of the arena for later pieces;

@@ -527,10 +527,12 @@ int RunStation(const RunOptions& options, OutputFile* console,
   // The station's tables, day ring and output buffers in one huge page
   // made present at once, where the process ends with the run (the exit
   // returns it): 0.15 ms against some 0.7 ms of first touches of their
-  // pages on a 25-year station, for 1.4 MB more of peak memory.
+  // pages on a 25-year station, for 1.4 MB more of peak memory. With
+  // --csv or --html, two: the added outputs' buffers and daily.csv's rows
+  // fit too.
   const std::int64_t input_bytes = InputBytes(options);
   if (ProcessEndsWithRun() && input_bytes >= kArenaFromBytes) {
-    SetUpRunArena();
+    SetUpRunArena(options.csv || options.html ? 2 : 1);
   }
   auto state = std::make_unique<ProgramState>();
   auto files = std::make_unique<RunFiles>();

@@ -98,8 +98,9 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = 1 << 15;
   // In the run's arena: 128 KiB, while 1 MiB stays for the tables of 25
   // years (about 300 KiB), the day ring (120 KiB) and the page's chart
-  // days (about 500 KiB): the seven outputs of a plain run, and the first
-  // eight of twelve (daily.csv the last of them), find room.
+  // days (about 500 KiB): the seven outputs of a plain run find room in
+  // one huge page, and all twelve in the two of a run with --csv or
+  // --html.
   static constexpr std::size_t kArenaBufferSize = 1 << 17;
   static constexpr std::size_t kArenaKept = 1 << 20;
   void Append(const char* data, std::size_t n);

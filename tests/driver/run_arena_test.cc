@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "bench/station_generator.h"
@@ -26,6 +30,35 @@ struct Outputs {
   std::string errors;
   std::string files[std::size(kOutputs)];
 };
+
+// An arena of two huge pages (a run with --csv or --html) holds twice one
+// page's pieces, and no more. In a child process, whose arena is its own
+// (this test comes first: the child inherits the parent's arena, set up by
+// the tests below).
+TEST(RunArenaTest, TwoHugePagesHoldTwiceAsMuch) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!SetUpRunArena(2)) ::_exit(77);
+    // More than one huge page in one piece, written through.
+    char* big = static_cast<char*>(TakeFromRunArena(kRunArenaBytes + 4096));
+    if (big == nullptr) ::_exit(1);
+    std::memset(big, 1, kRunArenaBytes + 4096);
+    if (!InRunArena(big + kRunArenaBytes + 4095)) ::_exit(2);
+    const std::size_t left = 2 * kRunArenaBytes - RunArenaUsed();
+    if (left != kRunArenaBytes - 4096) ::_exit(3);
+    if (TakeFromRunArena(left + 1) != nullptr) ::_exit(4);
+    char* rest = static_cast<char*>(TakeFromRunArena(left));
+    if (rest != big + kRunArenaBytes + 4096) ::_exit(5);
+    if (InRunArena(rest + left)) ::_exit(6);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no transparent huge pages here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 // Eight years: each daily file is longer than an arena buffer (128 KiB), so
 // every buffer is written out more than once.
