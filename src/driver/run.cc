@@ -181,8 +181,9 @@ struct PassContext {
     switch (stream.what) {
       case DayStream::kCsvRows:
         if (block % CsvTables::kRowMakers != stream.which) return;
-        // A block's rows take some 55 KB, made present at once.
-        if (rows.capacity() == 0) rows.reserve(kCsvRowsReserved);
+        // A block's rows (some 55 KB for 128 days) made present at once;
+        // without the thread a block is a day.
+        if (rows.capacity() == 0) rows.reserve(days.size() * kCsvRowRoom);
         rows.clear();
         for (const DayOutputs& day : days) {
           const std::string_view row =
@@ -226,7 +227,7 @@ struct PassContext {
   // daily.csv's rows of each block of the day ring, made and not yet
   // written.
   using CsvRows = std::vector<char, PrefaultedAllocator<char>>;
-  static constexpr std::size_t kCsvRowsReserved = 64 * 1024;
+  static constexpr std::size_t kCsvRowRoom = 512;  // a row is about 430
   std::array<CsvRows, DayWriter::kBlocks> csv_rows;
   HtmlReport html;                    // with --html
   std::string station;                // the title as the tables give it
