@@ -108,7 +108,9 @@ class DayWriter {
   }
   void Commit() {
     if (!threaded_) {
-      for (int s = 0; s < streams_; ++s) write_(s, days_at_once_, {&single_, 1});
+      for (int s = 0; s < streams_; ++s) {
+        write_(s, days_at_once_, {&single_, 1});
+      }
       ++days_at_once_;
       return;
     }

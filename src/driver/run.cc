@@ -434,7 +434,6 @@ bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
   return input_bytes >= 0 && WriterThreadPays(input_bytes);
 }
 
-// The header, then both passes.
 // The header, then both passes; the writer thread, if any, is running.
 RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
                              std::int64_t input_bytes) {

@@ -219,12 +219,6 @@ void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
   row_.WriteTo(comparison);
 }
 
-void CsvTables::WriteDay(std::string_view station, const DayOutputs& v,
-                         OutputFile& daily) {
-  daily.WriteText(MakeDayRow(0, station, v));
-  CountDay(v);
-}
-
 std::string_view CsvTables::MakeDayRow(int maker, std::string_view station,
                                        const DayOutputs& v) {
   DayRowMaker& m = makers_[static_cast<std::size_t>(maker)];

@@ -87,14 +87,11 @@ class CsvTables {
  public:
   // The header rows of daily.csv and comparison.csv.
   void WriteHeaders(OutputFile& daily, OutputFile& comparison);
-  // One day of the all-years pass: its row, and its share of the totals.
-  void WriteDay(std::string_view station, const DayOutputs& v,
-                OutputFile& daily);
-  // The same in two steps, so that two threads can make rows at once: the
-  // day's row of daily.csv, with its CR LF, made by row maker `maker` (0
-  // or 1; each is used by one thread at a time, and neither touches the
-  // totals) and good until its next row, and the day's share of the
-  // totals, in the days' order.
+  // One day of the all-years pass in two steps, so that two threads can
+  // make rows at once: the day's row of daily.csv, with its CR LF, made by
+  // row maker `maker` (0 or 1; each is used by one thread at a time, and
+  // neither touches the totals) and good until its next row; and the
+  // day's share of the totals, in the days' order.
   static constexpr int kRowMakers = 2;
   std::string_view MakeDayRow(int maker, std::string_view station,
                               const DayOutputs& v);

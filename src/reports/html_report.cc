@@ -208,35 +208,24 @@ void AppendPixel(std::string& out, double v) {
   } else {
     tenths = std::llround(x);
   }
-  if (tenths >= 0 && tenths < 100000) {
-    // The digits from the last, in one append.
-    char text[8];
-    char* const end = text + sizeof text;
-    char* p = end;
-    auto u = static_cast<std::uint32_t>(tenths);
-    if (u % 10 != 0) {
-      *--p = static_cast<char>('0' + u % 10);
-      *--p = '.';
-    }
+  // The digits from the last, then the sign, in one append.
+  char text[24];
+  char* const end = text + sizeof text;
+  char* p = end;
+  std::uint64_t u = tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths)
+                               : static_cast<std::uint64_t>(tenths);
+  if (u % 10 != 0) {
+    *--p = static_cast<char>('0' + u % 10);
+    *--p = '.';
+  }
+  u /= 10;
+  do {
+    *--p = static_cast<char>('0' + u % 10);
     u /= 10;
-    do {
-      *--p = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    out.append(p, end);
-    return;
-  }
-  if (tenths < 0) {
-    out += '-';
-    tenths = -tenths;
-  }
-  AppendInt(out, tenths / 10);
-  if (tenths % 10 != 0) {
-    out += '.';
-    out += static_cast<char>('0' + tenths % 10);
-  }
+  } while (u != 0);
+  if (tenths < 0) *--p = '-';
+  out.append(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
-
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;

@@ -1,6 +1,8 @@
 #include "stats/regression.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace etcross {
@@ -35,56 +37,64 @@ Real32 FinishFit(std::int32_t IWRIT, std::int32_t IM, Real32 SXY, Real32 SXSQ,
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// What a fit needs of one method's n values of a month (double sums, in
-// the values' order): the same for every pair the method is in.
-struct ColumnSums {
-  const Real32* v;  // the month's values, slots 1..n
-  double mean;
-  double centered;  // sum of squares about the mean
-  double squares;   // sum of squares
+// Which columns a fit takes as y and as x.
+struct FitColumns {
+  std::size_t y;
+  std::size_t x;
 };
 
-ColumnSums SumsOf(const MethodTable& table, std::int32_t IM, std::int32_t n) {
-  // A month's slots are consecutive in the table.
-  ColumnSums c{&table(1, IM), 0, 0, 0};
-  double sum = 0;
-  for (std::int32_t I = 0; I < n; ++I) sum += c.v[I];
-  c.mean = sum / n;
+// The fits of `pairs` of the columns v (each a month's n >= 2 values, in
+// consecutive slots) into fits, in the pairs' order. Each column's sums
+// are made once, for every pair it is in; each sum is one chain of double
+// additions in the days' order, but the chains of all columns (or pairs)
+// are advanced together day by day: independent of each other, they
+// overlap instead of each waiting for its own last addition.
+template <std::size_t kColumns, std::size_t kFits>
+void FitPairs(const std::array<const Real32*, kColumns>& v,
+              const std::array<FitColumns, kFits>& pairs, std::int32_t n,
+              std::array<FitSummary, kFits>& fits) {
+  std::array<double, kColumns> sum{}, mean{}, centered{}, squares{};
   for (std::int32_t I = 0; I < n; ++I) {
-    const double x = c.v[I];
-    c.centered += (x - c.mean) * (x - c.mean);
-    c.squares += x * x;
+    for (std::size_t m = 0; m < kColumns; ++m) sum[m] += v[m][I];
   }
-  return c;
-}
-
-// The fit of y on x from their sums and their values' products (n >= 2).
-FitSummary FitFrom(const ColumnSums& y, const ColumnSums& x, std::int32_t n) {
-  FitSummary f{kNaN, kNaN, y.mean, x.mean, 0, 0};
-  double sxy_c = 0, sxy = 0, sd = 0, sdd = 0;
+  for (std::size_t m = 0; m < kColumns; ++m) mean[m] = sum[m] / n;
   for (std::int32_t I = 0; I < n; ++I) {
-    const double xi = x.v[I];
-    const double yi = y.v[I];
-    sxy_c += (xi - x.mean) * (yi - y.mean);
-    sxy += xi * yi;
-    sd += yi - xi;
-    sdd += (yi - xi) * (yi - xi);
-  }
-  f.bias = sd / n;
-  f.rmse = std::sqrt(sdd / n);
-  if (x.centered > 0 && y.centered > 0) {
-    f.r = sxy_c / std::sqrt(x.centered * y.centered);
-  }
-  if (x.squares > 0 && y.centered > 0) {
-    const double b = sxy / x.squares;
-    double sse = 0;
-    for (std::int32_t I = 0; I < n; ++I) {
-      const double e = y.v[I] - b * x.v[I];
-      sse += e * e;
+    for (std::size_t m = 0; m < kColumns; ++m) {
+      const double x = v[m][I];
+      centered[m] += (x - mean[m]) * (x - mean[m]);  // about the mean
+      squares[m] += x * x;
     }
-    f.r2 = 1 - sse / y.centered;
   }
-  return f;
+  std::array<double, kFits> sxy_c{}, sxy{}, sd{}, sdd{};
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kFits; ++k) {
+      const double xi = v[pairs[k].x][I];
+      const double yi = v[pairs[k].y][I];
+      sxy_c[k] += (xi - mean[pairs[k].x]) * (yi - mean[pairs[k].y]);
+      sxy[k] += xi * yi;
+      sd[k] += yi - xi;
+      sdd[k] += (yi - xi) * (yi - xi);
+    }
+  }
+  // The residuals of y = b x through the origin, b = Sxy/Sxx.
+  std::array<double, kFits> b{}, sse{};
+  for (std::size_t k = 0; k < kFits; ++k) b[k] = sxy[k] / squares[pairs[k].x];
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kFits; ++k) {
+      const double e = v[pairs[k].y][I] - b[k] * v[pairs[k].x][I];
+      sse[k] += e * e;
+    }
+  }
+  for (std::size_t k = 0; k < kFits; ++k) {
+    const std::size_t y = pairs[k].y;
+    const std::size_t x = pairs[k].x;
+    FitSummary& f = fits[k];
+    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n)};
+    if (centered[x] > 0 && centered[y] > 0) {
+      f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
+    }
+    if (squares[x] > 0 && centered[y] > 0) f.r2 = 1 - sse[k] / centered[y];
+  }
 }
 
 constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
@@ -142,8 +152,11 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
 
 FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
                         std::int32_t IM, std::int32_t n) {
-  if (n < 2) return kNoFit;
-  return FitFrom(SumsOf(Y, IM, n), SumsOf(X, IM, n), n);
+  std::array<FitSummary, 1> fit{kNoFit};
+  if (n < 2) return fit[0];
+  // A month's slots are consecutive in a table.
+  FitPairs<2, 1>({&Y(1, IM), &X(1, IM)}, {{{0, 1}}}, n, fit);
+  return fit[0];
 }
 
 std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
@@ -152,58 +165,18 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
   std::array<FitSummary, kPairs> fits;
   fits.fill(kNoFit);
   if (n < 2) return fits;
-  // SumsOf for each method and FitFrom for each pair, each sum the same
-  // chain of additions in the days' order, but the chains of all methods
-  // (or pairs) advanced together day by day: independent of each other,
-  // they overlap instead of each waiting for its own last addition.
-  constexpr std::size_t kM = kMethodCount;
-  constexpr auto kP = static_cast<std::size_t>(kPairs);
-  std::array<const Real32*, kM> v{};
-  for (std::size_t m = 0; m < kM; ++m) v[m] = &(store.*kMethods[m].values)(1, IM);
-  std::array<double, kM> sum{}, mean{}, centered{}, squares{};
-  for (std::int32_t I = 0; I < n; ++I) {
-    for (std::size_t m = 0; m < kM; ++m) sum[m] += v[m][I];
+  std::array<const Real32*, kMethodCount> v{};
+  for (std::size_t m = 0; m < kMethodCount; ++m) {
+    v[m] = &(store.*kMethods[m].values)(1, IM);
   }
-  for (std::size_t m = 0; m < kM; ++m) mean[m] = sum[m] / n;
-  for (std::int32_t I = 0; I < n; ++I) {
-    for (std::size_t m = 0; m < kM; ++m) {
-      const double x = v[m][I];
-      centered[m] += (x - mean[m]) * (x - mean[m]);
-      squares[m] += x * x;
+  static constexpr std::array<FitColumns, kPairs> kPairFits = [] {
+    std::array<FitColumns, kPairs> columns{};
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      columns[k] = {kMethodPairs[k].Y, kMethodPairs[k].X};
     }
-  }
-  std::array<double, kP> sxy_c{}, sxy{}, sd{}, sdd{};
-  for (std::int32_t I = 0; I < n; ++I) {
-    for (std::size_t k = 0; k < kP; ++k) {
-      const std::size_t y = kMethodPairs[k].Y;
-      const std::size_t x = kMethodPairs[k].X;
-      const double xi = v[x][I];
-      const double yi = v[y][I];
-      sxy_c[k] += (xi - mean[x]) * (yi - mean[y]);
-      sxy[k] += xi * yi;
-      sd[k] += yi - xi;
-      sdd[k] += (yi - xi) * (yi - xi);
-    }
-  }
-  std::array<double, kP> b{}, sse{};
-  for (std::size_t k = 0; k < kP; ++k) b[k] = sxy[k] / squares[kMethodPairs[k].X];
-  for (std::int32_t I = 0; I < n; ++I) {
-    for (std::size_t k = 0; k < kP; ++k) {
-      const double e =
-          v[kMethodPairs[k].Y][I] - b[k] * v[kMethodPairs[k].X][I];
-      sse[k] += e * e;
-    }
-  }
-  for (std::size_t k = 0; k < kP; ++k) {
-    const std::size_t y = kMethodPairs[k].Y;
-    const std::size_t x = kMethodPairs[k].X;
-    FitSummary& f = fits[k];
-    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n)};
-    if (centered[x] > 0 && centered[y] > 0) {
-      f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
-    }
-    if (squares[x] > 0 && centered[y] > 0) f.r2 = 1 - sse[k] / centered[y];
-  }
+    return columns;
+  }();
+  FitPairs(v, kPairFits, n, fits);
   return fits;
 }
 
