@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/real32.h"
 #include "input/free_format.h"
@@ -86,8 +87,17 @@ struct HeaderFacts {
   ReadShape site_line;           // the site line's read
 };
 
+// A finding as checks.csv lists it.
+struct Finding {
+  std::int64_t line;
+  std::string date, check, field, value, message;
+};
+
 class DataChecks {
  public:
+  // The findings kept, in full, for the page: the first few.
+  static constexpr std::size_t kFirstKept = 5;
+
   // With csv, each finding is also written as a row of checks.csv.
   explicit DataChecks(OutputFile* csv);
 
@@ -103,6 +113,12 @@ class DataChecks {
   std::int64_t findings() const { return findings_; }
   std::int64_t header_findings() const { return header_findings_; }
   std::int64_t records_with_findings() const { return records_; }
+  // The findings of each check, in kChecks' order.
+  const std::array<std::int64_t, kChecks.size()>& by_check() const {
+    return by_check_;
+  }
+  // The first kFirstKept findings.
+  const std::vector<Finding>& first() const { return first_; }
 
  private:
   // A finding's message, in pieces joined only when it is written.
@@ -121,6 +137,8 @@ class DataChecks {
   OutputFile* csv_;
   CsvRow row_;
   std::int64_t findings_ = 0;
+  std::array<std::int64_t, kChecks.size()> by_check_{};
+  std::vector<Finding> first_;
   std::int64_t header_findings_ = 0;
   std::int64_t records_ = 0;
   std::int64_t counted_line_ = -1;  // last record line counted in records_

@@ -40,6 +40,9 @@ struct RunFiles {
   OutputFile daily_csv;       // --csv
   OutputFile comparison_csv;  // --csv
   OutputFile totals_csv;      // --csv
+  OutputFile annual_csv;      // --csv
+  OutputFile site_csv;        // --csv
+  OutputFile data_package;    // --csv
   OutputFile html;            // --html
   OutputFile checks_csv;      // --check
 };
@@ -54,7 +57,7 @@ struct OutputEntry {
 };
 
 // Every output of a run, in the order they are opened.
-inline constexpr std::array<OutputEntry, 12> kOutputTable = {{
+inline constexpr std::array<OutputEntry, 15> kOutputTable = {{
     {"", [](RunFiles& f) -> OutputFile& { return f.report; },
      OutputKind::kAlways},
     {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
@@ -75,6 +78,14 @@ inline constexpr std::array<OutputEntry, 12> kOutputTable = {{
      [](RunFiles& f) -> OutputFile& { return f.comparison_csv; },
      OutputKind::kCsv},
     {"totals.csv", [](RunFiles& f) -> OutputFile& { return f.totals_csv; },
+     OutputKind::kCsv},
+    {"annual_totals.csv",
+     [](RunFiles& f) -> OutputFile& { return f.annual_csv; },
+     OutputKind::kCsv},
+    {"site.csv", [](RunFiles& f) -> OutputFile& { return f.site_csv; },
+     OutputKind::kCsv},
+    {"datapackage.json",
+     [](RunFiles& f) -> OutputFile& { return f.data_package; },
      OutputKind::kCsv},
     {"report.html", [](RunFiles& f) -> OutputFile& { return f.html; },
      OutputKind::kHtml},

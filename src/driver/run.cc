@@ -187,7 +187,7 @@ struct PassContext {
         rows.clear();
         for (const DayOutputs& day : days) {
           const std::string_view row =
-              csv.MakeDayRow(static_cast<int>(stream.which), station, day);
+              csv.MakeDayRow(static_cast<int>(stream.which), day);
           rows.insert(rows.end(), row.begin(), row.end());
         }
         return;
@@ -230,7 +230,6 @@ struct PassContext {
   static constexpr std::size_t kCsvRowRoom = 512;  // a row is about 430
   std::array<CsvRows, DayWriter::kBlocks> csv_rows;
   HtmlReport html;                    // with --html
-  std::string station;                // the title as the tables give it
   ReplacedPages replaced;             // dropped by the writer thread
   std::vector<Stream> streams;        // what is written of each day
   DayWriter writer;                   // the daily lines of the first pass
@@ -463,10 +462,12 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   if (status.ok()) status = CheckSiteHeights(c.options.input, s);
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
-  if (c.options.html) {
-    c.html.Begin(StationName(s.site), s.day.YEAR, c.files.html);
+  if (c.options.csv || c.options.html) {
+    const StationFacts station =
+        FactsOfStation(c.options.input, s.site, s.day.YEAR);
+    if (c.options.csv) c.csv.Begin(station);
+    if (c.options.html) c.html.Begin(station, c.files.html);
   }
-  c.station = std::string(StationName(s.site));
   return RunPasses(s, c);
 }
 
@@ -552,9 +553,10 @@ int RunStation(const RunOptions& options, OutputFile* console,
   if (status.exit == kExitFileFailed) return status.exit;
   // The tables that close the run, with what was read before any stop.
   if (options.csv) {
-    context->csv.WriteTotals(StationName(state->site), files->totals_csv);
+    context->csv.WriteClosingTables(files->totals_csv, files->annual_csv,
+                                    files->site_csv, files->data_package);
   }
-  if (options.html) context->html.Finish(files->html);
+  if (options.html) context->html.Finish(files->html, &context->checks);
   // A normal end and a stop on the data both keep what was written.
   const RunStatus commit = CommitRunFiles(options, *files);
   if (!commit.ok()) {

@@ -72,6 +72,21 @@ class CsvRow {
 // The station title as the tables give it: without its trailing blanks.
 std::string_view StationName(const SiteHeader& site);
 
+// The station's key in every table: the input file's name without its
+// folder and its last extension ("stations/fallon.dat" is "fallon"), so
+// that the stations of a network gathered into one table stay apart.
+std::string StationKey(std::string_view input_path);
+
+// The station as the tables and the page describe it.
+struct StationFacts {
+  std::string key;    // StationKey of the input
+  std::string title;  // StationName of the header
+  std::int32_t year = 0;  // the header's YEAR
+  Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
+};
+StationFacts FactsOfStation(std::string_view input_path,
+                            const SiteHeader& site, std::int32_t year);
+
 // One comparison as the tables see it.
 struct ComparisonView {
   std::string_view station;
@@ -81,26 +96,57 @@ struct ComparisonView {
   std::int32_t last_year;    // largest YEAR of its records
   const SampleStore& store;
   const PairStatistics& stats;
+  // Days of each month (January first) read but left out of the
+  // comparison, with why; none today: a day with an undefined value
+  // enters the fits as NaN.
+  std::array<std::int32_t, 12> left_out{};
+  std::string_view left_out_reason = "missing values";
 };
+
+// A CSV column as the data dictionary describes it: its Table Schema
+// type, its unit (empty: none) and what it holds.
+enum class ColumnType { kString, kInteger, kNumber, kDate };
+struct CsvColumn {
+  std::string name;
+  ColumnType type;
+  std::string_view unit;
+  std::string description;
+};
+
+// One table of --csv: its file, a name for the data dictionary, what a
+// row is, and its columns in order.
+struct CsvTable {
+  std::string_view file;
+  std::string_view name;
+  std::string_view rows;
+  std::vector<CsvColumn> columns;
+};
+
+// Every table --csv writes, in the data dictionary's order.
+std::vector<CsvTable> CsvTableList();
 
 class CsvTables {
  public:
   // The header rows of daily.csv and comparison.csv.
   void WriteHeaders(OutputFile& daily, OutputFile& comparison);
+  // The station of the rows from now on: its key and title lead every row.
+  void Begin(const StationFacts& station);
   // One day of the all-years pass in two steps, so that two threads can
   // make rows at once: the day's row of daily.csv, with its CR LF, made by
   // row maker `maker` (0 or 1; each is used by one thread at a time, and
   // neither touches the totals) and good until its next row; and the
   // day's share of the totals, in the days' order.
   static constexpr int kRowMakers = 2;
-  std::string_view MakeDayRow(int maker, std::string_view station,
-                              const DayOutputs& v);
+  std::string_view MakeDayRow(int maker, const DayOutputs& v);
   void CountDay(const DayOutputs& v);
   // The 12 x 7 rows of one comparison.
   void WriteComparison(const ComparisonView& c, OutputFile& out);
-  // totals.csv: the days and the total of each method, mm, per year and
-  // month, then per year.
-  void WriteTotals(std::string_view station, OutputFile& out);
+  // The tables that close the run: totals.csv (the days and the total of
+  // each method, mm, per year and month), annual_totals.csv (the same per
+  // year), site.csv (the station's one row) and datapackage.json (the
+  // data dictionary of every table).
+  void WriteClosingTables(OutputFile& totals, OutputFile& annual,
+                          OutputFile& site, OutputFile& package);
 
  private:
   struct Totals {
@@ -110,26 +156,28 @@ class CsvTables {
   // The texts kept by day of the year: day 1 to 366 of each such term,
   // day 0 for a day outside them.
   static constexpr std::size_t kDaysOfYearKept = 367;
-  CsvRow row_;  // comparison.csv's and totals.csv's
+  CsvRow row_;  // comparison.csv's and the closing tables'
+  StationFacts station_;
+  // The station's key and title as the fields of a row, made once.
+  std::string station_fields_;
   // What makes daily.csv's rows.
   struct DayRowMaker {
     CsvRow row;
     // The last text of the columns that keep it, in their order.
     std::array<FloatText, 8> last;
     std::vector<FloatText> by_day_of_year;
-    std::string station;        // the station of the days so far
-    std::string station_field;  // its field in a row
   };
   std::array<DayRowMaker, kRowMakers> makers_;
-  // comparison.csv's station and method fields.
-  std::string comparison_station_;
-  std::string comparison_station_field_;
+  // comparison.csv's method and pair fields.
   std::array<std::string, kMethodCount> method_fields_;
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;
   // The last day's year and its totals (a map's entries stay put).
   std::int32_t totals_year_ = 0;
   std::array<Totals, 13>* year_totals_ = nullptr;
+  // The record's earliest and latest valid dates as YYYYMMDD (0: none),
+  // its days, and the days the comparisons left out.
+  std::int64_t first_date_ = 0, last_date_ = 0, days_ = 0, left_out_ = 0;
 };
 
 }  // namespace etcross

@@ -1,7 +1,6 @@
 // The report for the eye: one self-contained HTML page (inline SVG and
-// CSS, no script, nothing fetched) with, for each comparison, a chart of
-// the monthly ratio of the seven pairs beside the table of n, ratio,
-// coefficient and SEE, and a chart of the seven methods' daily values.
+// CSS, no script, nothing fetched) with the figures and tables a method
+// comparison is published with.
 #pragma once
 
 #include <array>
@@ -17,44 +16,54 @@
 
 namespace etcross {
 
-// The page is written as the run goes: the head and the site line once
-// the header is read, each comparison when it is made, and the chart of
-// the daily values, which needs the whole record, at the end.
+class DataChecks;
+
+// The page is made as the run goes and written at its end, in the order a
+// reader wants it: the site and the data (period, days, the checks'
+// findings), the figures of the whole record (each pair's daily values
+// with its fit, the monthly ratios, the monthly climatology, the annual
+// totals, the daily series as monthly means), its table, then each year's
+// table folded.
 class HtmlReport {
  public:
-  // The head of the page and the site line: the station title and the
-  // header's year.
-  void Begin(std::string_view station, std::int32_t year, OutputFile& out);
-  // One day of the all-years pass, kept for the daily chart.
+  // The page's head and the station's facts.
+  void Begin(const StationFacts& station, OutputFile& out);
+  // One day of the all-years pass, kept for the figures of the days.
   void AddDay(const DayOutputs& v);
   // Room for this many days at once, so that the days are not copied as
   // they come.
   void ReserveDays(std::size_t days);
   // One comparison, in the order they are made.
   void AddComparison(const ComparisonView& c, OutputFile& out);
-  // Draws the daily chart of the days added, with the end of the page,
-  // for Finish to write. Touches only what AddDay filled: the writer
-  // thread draws it after its last day while the main thread adds the
-  // comparisons.
+  // Draws the figures of the days added. Touches only what AddDay filled:
+  // the writer thread draws them after its last day while the main thread
+  // adds the comparisons.
   void DrawDays();
-  // The daily chart (drawn now, if DrawDays was not called) and the end of
-  // the page (the head too, when the run stopped before the header was
-  // read).
-  void Finish(OutputFile& out);
+  // Writes the page: the figures of the days (drawn now, if DrawDays was
+  // not called), the comparisons, and with checks their findings.
+  void Finish(OutputFile& out, const DataChecks* checks = nullptr);
 
  private:
   struct Day {
     std::int32_t year, month, day;
     std::array<Real32, kMethodCount> et;
   };
-  bool begun_ = false;
+  StationFacts station_;
   // Made present as it is reserved (a fault at each page's first touch
   // cost about 1 ms of a 25-year station's chart points).
   std::vector<Day, PrefaultedAllocator<Day>> days_;
-  std::string text_;       // the piece being written
-  bool drawn_ = false;     // days_text_ holds the daily chart
-  std::string days_text_;  // the daily chart and the end of the page
+  bool drawn_ = false;
+  std::string scatter_text_;   // the pairs' daily values
+  std::string days_text_;      // climatology, annual totals, daily series
+  std::string period_text_;    // the record's first and last date, days
+  std::string all_text_;       // the all-years comparison
+  std::string years_text_;     // the year segments, folded
+  std::array<std::int32_t, 12> left_out_{};  // of the all-years comparison
+  std::string left_out_reason_;
 };
+
+// Appends v to four significant digits, without an exponent.
+void AppendSignificant(std::string& out, double v);
 
 // Appends a pixel coordinate (finite, within the page) to a tenth of a
 // pixel, halves away from zero, without a trailing ".0". The daily chart

@@ -189,31 +189,72 @@ TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
   ASSERT_EQ(r.status, kExitNormal) << r.errors;
   const auto daily = Rows(dir.Read("daily.csv"));
   ASSERT_EQ(daily.size(), 4u);
-  EXPECT_PRED2(StartsWith, daily[1], "\"A, \"\"B\"\" site\",2001-07-15,2001,7,15,196,33,14,1.2,29,3,5,");
-  EXPECT_PRED2(StartsWith, daily[3], "\"A, \"\"B\"\" site\",2002-01-10,2002,1,10,10,8,-2,");
+  // The key from the file's name, then the title, quoted as it must be.
+  const std::string station = "in,\"A, \"\"B\"\" site\",";
+  EXPECT_PRED2(StartsWith, daily[0], "station,title,date,YEAR,M,DAY,DOY,");
+  EXPECT_PRED2(StartsWith, daily[1], station + "2001-07-15,2001,7,15,196,33,14,1.2,29,3,5,");
+  EXPECT_PRED2(StartsWith, daily[3], station + "2002-01-10,2002,1,10,10,8,-2,");
   // The pooled comparison, then 2001 and 2002: 12 x 7 rows each.
   const auto comparison = Rows(dir.Read("comparison.csv"));
   ASSERT_EQ(comparison.size(), 1u + 3 * 84);
-  EXPECT_PRED2(StartsWith, comparison[1], "\"A, \"\"B\"\" site\",all,2001,2002,1,ETrs,ETRASCE,1,,");
+  EXPECT_EQ(comparison[0],
+            "station,title,comparison,first_year,last_year,month,pair,y,x,n,"
+            "ratio,regression_coef,see,r,r2,mean_y,mean_x,bias,rmse");
+  // January holds one day (2002-01-10): no fit.
+  EXPECT_PRED2(StartsWith, comparison[1],
+               station + "all,2001,2002,1,ETrs vs ETRASCE,ETrs,ETRASCE,1,,,,");
   // July of 2001 holds two days: a fit; ETrs on ETos is row 4 of month 7.
   const std::string july = comparison[1 + 84 + 6 * 7 + 3];
-  EXPECT_PRED2(StartsWith, july, "\"A, \"\"B\"\" site\",2001,2001,2001,7,ETrs,ETos,2,");
-  EXPECT_PRED2(StartsWith, comparison[1 + 168], "\"A, \"\"B\"\" site\",2002,2002,2002,1,");
-  // Totals: July and the year 2001, January and the year 2002.
+  EXPECT_PRED2(StartsWith, july,
+               station + "year,2001,2001,7,ETrs vs ETos,ETrs,ETos,2,");
+  EXPECT_PRED2(StartsWith, comparison[1 + 168], station + "year,2002,2002,1,");
+  // Totals by month: July 2001, January 2002; by year: 2001 and 2002.
   const auto totals = Rows(dir.Read("totals.csv"));
-  ASSERT_EQ(totals.size(), 5u);
+  ASSERT_EQ(totals.size(), 3u);
   EXPECT_EQ(totals[0],
-            "station,year,month,days,ETrs,ETRASCE,ETrKIM,ETos,EToASCE,"
+            "station,title,year,month,days,ETrs,ETRASCE,ETrKIM,ETos,EToASCE,"
             "EToHRGV,EToSLV");
-  EXPECT_PRED2(StartsWith, totals[1], "\"A, \"\"B\"\" site\",2001,7,2,");
-  EXPECT_PRED2(StartsWith, totals[2], "\"A, \"\"B\"\" site\",2001,,2,");
-  EXPECT_PRED2(StartsWith, totals[4], "\"A, \"\"B\"\" site\",2002,,1,");
-  // The year's total is the sum of its months' daily values.
-  std::istringstream a(totals[1].substr(totals[1].find(",7,2,") + 5)),
-      b(totals[2].substr(totals[2].find(",,2,") + 4));
-  std::string x, y;
-  while (std::getline(a, x, ',') && std::getline(b, y, ',')) {
-    EXPECT_EQ(x, y);
+  EXPECT_PRED2(StartsWith, totals[1], station + "2001,7,2,");
+  EXPECT_PRED2(StartsWith, totals[2], station + "2002,1,1,");
+  const auto annual = Rows(dir.Read("annual_totals.csv"));
+  ASSERT_EQ(annual.size(), 3u);
+  EXPECT_EQ(annual[0],
+            "station,title,year,days,ETrs,ETRASCE,ETrKIM,ETos,EToASCE,"
+            "EToHRGV,EToSLV");
+  EXPECT_PRED2(StartsWith, annual[1], station + "2001,2,");
+  EXPECT_PRED2(StartsWith, annual[2], station + "2002,1,");
+  // A year of one month totals as that month.
+  EXPECT_EQ(totals[1].substr(station.size() + 9),
+            annual[1].substr(station.size() + 7));
+  EXPECT_EQ(totals[2].substr(station.size() + 9),
+            annual[2].substr(station.size() + 7));
+  // The site: the header's values, the earliest and latest dates, the days.
+  const auto site = Rows(dir.Read("site.csv"));
+  ASSERT_EQ(site.size(), 2u);
+  EXPECT_EQ(site[0],
+            "station,title,latitude,longitude,elevation,zh,zm,first_date,"
+            "last_date,days,days_left_out");
+  EXPECT_EQ(site[1], station + "42.55,-114.35,1195,2,2,2001-07-15,"
+                               "2002-01-10,3,0");
+  EXPECT_TRUE(dir.Exists("datapackage.json"));
+}
+
+TEST(CsvTablesTest, StationKeyIsTheFileNameWithoutFolderAndExtension) {
+  struct Case {
+    const char* path;
+    const char* key;
+  } cases[] = {
+      {"fallon.dat", "fallon"},
+      {"stations/FALLON_NV_2015.dat", "FALLON_NV_2015"},
+      {"/data/a.b.txt", "a.b"},    // the last extension only
+      {"noextension", "noextension"},
+      {".hidden", ".hidden"},      // a leading dot is no extension
+      {"dir.d/file", "file"},      // a dot in a folder is no extension
+      {"my station.dat", "my station"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(StationKey(c.path), c.key);
   }
 }
 

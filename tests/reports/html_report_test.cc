@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace etcross {
@@ -37,6 +38,35 @@ TEST(AppendPixelTest, TenthsRoundedHalfAwayFromZero) {
     AppendPixel(out, c.v);
     EXPECT_EQ(out, std::string("x=") + c.expected);
   }
+}
+
+TEST(AppendSignificantTest, FourSignificantDigitsWithoutExponent) {
+  struct Case {
+    double v;
+    const char* expected;
+  } cases[] = {
+      {0, "0"},
+      {1, "1.000"},
+      {0.008348861, "0.008349"},
+      {1.0234567, "1.023"},
+      {-1.02351, "-1.024"},
+      {12.345678, "12.35"},
+      {1234.4, "1234"},
+      {56789, "56789"},         // above four digits: whole, no exponent
+      {0.99996, "1.000"},       // rounds up a decade: still four digits
+      {9.99996, "10.00"},
+      {-0.00001, "-0.00001000"},
+      {0.0000, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    std::string out;
+    AppendSignificant(out, c.v);
+    EXPECT_EQ(out, c.expected);
+  }
+  std::string nan;
+  AppendSignificant(nan, std::nan(""));
+  EXPECT_EQ(nan, "");  // undefined: an empty cell
 }
 
 }  // namespace
