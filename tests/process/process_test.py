@@ -5,7 +5,9 @@ file system.
     process_test.py PROGRAM BUILD_DIR SOURCE_DIR PEAK_RSS MAKE_STATION
                     [unittest names...]
 """
+import math
 import os
+import re
 import resource
 import shutil
 import signal
@@ -19,6 +21,8 @@ import unittest
 PROGRAM = BUILD_DIR = SOURCE_DIR = PEAK_RSS = MAKE_STATION = None
 OUTPUTS = ["report.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
            "NEGDATA"]
+CSV_OUTPUTS = ["daily.csv", "comparison.csv", "totals.csv",
+               "annual_totals.csv", "site.csv", "datapackage.json"]
 HEADER = b"'Test Site'\n2001 42.55 -114.35 1195 2 2\n"
 FALLON_FINDINGS = (b"etcross: station.dat: 1 finding in 1 record; etcross "
                    b"--check lists them in checks.csv\n")
@@ -387,13 +391,14 @@ class Tables(unittest.TestCase):
                  ("RSGRS", 7, 1)]
         for row, d, e, s in zip(rows, daily, elements, solar):
             for name in row:
-                if name not in ("station", "date"):
+                if name not in ("station", "title", "date"):
                     # Full 32-bit precision: each text reads back to a
                     # float and is the shortest that does.
                     if row[name] and name not in ("YEAR", "M", "DAY", "DOY"):
                         self.assertEqual(float(row[name]),
                                          shortest_float32(row[name]), name)
-            self.assertEqual(row["station"], "FALLON NV AGRIMET")
+            self.assertEqual(row["station"], "station")  # the file's name
+            self.assertEqual(row["title"], "FALLON NV AGRIMET")
             self.assertEqual(row["date"], "%04d-%02d-%02d" % (
                 int(row["YEAR"]), int(row["M"]), int(row["DAY"])))
             fields = d.split()
@@ -427,6 +432,7 @@ class Tables(unittest.TestCase):
         counts = report[report.index(next(l for l in report if
                                           "NUMBER OF VALUES" in l))]
         for r in rows:
+            self.assertEqual(r["pair"], r["y"] + " vs " + r["x"])
             month = int(r["month"])
             self.assertEqual(counts[45 + 7 * (month - 1):
                                     45 + 7 * month].strip(), r["n"])
@@ -445,63 +451,309 @@ class Tables(unittest.TestCase):
 
     def test_totals_csv_sums_the_daily_values(self):
         daily = self.rows("daily.csv")
-        totals = self.rows("totals.csv")
+        totals = self.rows("totals.csv") + self.rows("annual_totals.csv")
         self.assertEqual(len(totals), 13)
         for t in totals:
             days = [d for d in daily if d["YEAR"] == t["year"] and
-                    (t["month"] == "" or d["M"] == t["month"])]
+                    ("month" not in t or d["M"] == t["month"])]
             self.assertEqual(int(t["days"]), len(days))
             for m in ["ETrs", "ETos", "EToSLV"]:
                 self.assertAlmostEqual(float(t[m]),
                                        sum(float(d[m]) for d in days),
                                        delta=1e-4 * len(days))
 
-    def test_html_is_well_formed_with_a_chart_per_comparison(self):
-        import xml.etree.ElementTree as ET
-        root = ET.parse(os.path.join(self.out, "report.html")).getroot()
-        svg = "{http://www.w3.org/2000/svg}svg"
-        sections = [s for s in root.iter("section")
-                    if s.get("class") == "comparison-block"]
-        # The pooled comparison and the year 2015.
-        self.assertEqual(len(sections), 2)
-        for s in sections:
-            charts = list(s.iter(svg))
-            self.assertEqual(len(charts), 1)
-            legend = [t.text for t in charts[0].iter(
-                "{http://www.w3.org/2000/svg}text") if t.text and
-                "ratio" in t.text]
-            self.assertIn("ETrs = ratio \u00d7 ETRASCE", legend)
-            self.assertEqual(len(list(s.iter("table"))), 1)
-        self.assertEqual(len(list(root.iter(svg))), 3)  # and the daily chart
-        with open(os.path.join(self.out, "report.html"), "rb") as f:
-            text = f.read()
-        for fetched in [b"<script", b"http://", b"https://", b"<link", b"@import"]:
-            if fetched == b"http://":
-                # Only the SVG namespace names a URL.
-                self.assertEqual(text.count(fetched),
-                                 text.count(b"http://www.w3.org/2000/svg"))
-            else:
-                self.assertNotIn(fetched, text)
+    def test_site_csv(self):
+        site = self.rows("site.csv")
+        self.assertEqual(site, [{
+            "station": "station", "title": "FALLON NV AGRIMET",
+            "latitude": "39.4575", "longitude": "-118.77388",
+            "elevation": "1208.5", "zh": "2", "zm": "3",
+            "first_date": "2015-01-01", "last_date": "2015-12-31",
+            "days": "364", "days_left_out": "0"}])
+
+    def test_csv_types_in_pandas(self):
+        check_types_in_pandas(self, self.out)
+
+    def test_data_package_describes_every_table(self):
+        validate_data_package(self, self.out)
+
+    def test_html_page_figures_and_facts(self):
+        page = check_page(self, self.out)
+        # The site and the data, as the header and the records give them.
+        facts = page["facts"]
+        self.assertEqual(facts["Latitude"], "39.4575\u00b0 (north positive)")
+        self.assertEqual(facts["Elevation"], "1208.5 m")
+        self.assertEqual(facts["Humidity measured at"], "2 m")
+        self.assertEqual(facts["Wind measured at"], "3 m")
+        self.assertEqual(facts["Period"], "2015-01-01 to 2015-12-31")
+        # 22 April is missing from the bundled year.
+        self.assertEqual(facts["Days used"], "364 of 365 days in the period")
+        self.assertTrue(facts["Days left out"].startswith("0 "))
+        self.assertIn("line 114, 2015-04-23: no record from 2015-04-22",
+                      page["findings"][0])
+        # A record of one year has no annual totals; its days are drawn.
+        self.assertNotIn("Annual totals of the seven methods", page["svgs"])
+        self.assertIn("Daily reference ET of the seven methods", page["svgs"])
+        self.assertEqual(page["years"], ["2015 (364 days)"])
 
     def test_html_renders_in_a_browser(self):
-        browser = shutil.which("chromium") or shutil.which("chromium-browser")
-        if browser is None:
-            self.skipTest("chromium is not installed")
         png = os.path.join(self.folder.path, "report.png")
-        r = subprocess.run([browser, "--headless", "--no-sandbox",
-                            "--disable-gpu", "--hide-scrollbars",
-                            "--window-size=1400,1600",
-                            "--screenshot=" + png,
-                            "file://" + os.path.join(self.out, "report.html")],
-                           capture_output=True, timeout=120)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        with open(png, "rb") as f:
-            data = f.read()
-        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+        data = render_page(self, os.path.join(self.out, "report.html"), png,
+                           1400, 1600)
         # A blank page compresses to a few kilobytes; charts and tables do
         # not. Decoded, it holds many colours besides white.
         self.assertGreater(len(data), 50000)
         self.assertGreater(len(png_colours(data)), 20)
+
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def texts(element):
+    return ["".join(t.itertext()) for t in element.iter(SVG + "text")]
+
+
+def check_page(test, out):
+    """Parses out/report.html as XML and checks every figure against
+    daily.csv and comparison.csv; returns what it found for more checks."""
+    import xml.etree.ElementTree as ET
+    with open(os.path.join(out, "report.html"), "rb") as f:
+        text = f.read()
+    for fetched in [b"<script", b"https://", b"<link", b"@import"]:
+        test.assertNotIn(fetched, text)
+    # Only the SVG namespace names a URL.
+    test.assertEqual(text.count(b"http://"),
+                     text.count(b"http://www.w3.org/2000/svg"))
+    root = ET.fromstring(text)
+    daily = read_csv(os.path.join(out, "daily.csv"))
+    pooled = [r for r in read_csv(os.path.join(out, "comparison.csv"))
+              if r["comparison"] == "all"]
+    pairs = [(r["y"], r["x"]) for r in pooled[:7]]
+    svgs = {s.get("aria-label"): s for s in root.iter(SVG + "svg")
+            if s.get("aria-label")}
+    for y, x in pairs:
+        name = "%s vs %s" % (y, x)
+        # Each pair's scatter: its axes and units, the fit written out, and
+        # a mark at every day's cell and nowhere else.
+        svg = svgs["Daily values, " + name]
+        words = texts(svg)
+        test.assertIn(name, words)
+        test.assertIn(y + ", mm/day", words)
+        test.assertIn(x + ", mm/day", words)
+        values = [(float(d[x]), float(d[y])) for d in daily
+                  if d[x] != "" and d[y] != ""]
+        sxy = sum(a * b for a, b in values)
+        sxx = sum(a * a for a, _ in values)
+        fit = next(w for w in words if w.startswith(y + " = "))
+        b = float(fit.split(" = ")[1].split(" ")[0])
+        test.assertEqual(fit, "%s = %s \u00d7 %s" % (y, fit.split()[2], x))
+        test.assertAlmostEqual(b / (sxy / sxx), 1, delta=6e-4, msg=name)
+        test.assertIn("n = %d" % len(values), " ".join(words))
+        group = next(g for g in svg.iter(SVG + "g")
+                     if g.get("class") == "days")
+        lo, hi = float(group.get("data-lo")), float(group.get("data-hi"))
+        cells = int(group.get("data-cells"))
+        scale = cells / (hi - lo)
+        expected = set()
+        for a, b_ in values:
+            i = min(max(math.floor((a - lo) * scale), 0), cells - 1)
+            j = min(max(math.floor((hi - b_) * scale), 0), cells - 1)
+            expected.add((i, j))
+        drawn = set()
+        path = group.find(SVG + "path").get("d")
+        for i, j, n in re.findall(r"M(\d+) (\d+)v(\d+)", path):
+            for k in range(int(n)):
+                drawn.add((int(i), int(j) + k))
+        test.assertEqual(drawn, expected, name)
+        # The monthly ratio of the pair, on a month axis.
+        ratio = texts(svgs["Monthly ratio b, " + name])
+        test.assertIn("b = y / x", ratio)
+        test.assertIn("month", ratio)
+        test.assertEqual([w for w in ratio if len(w) == 1 and w.isalpha()],
+                         list("JFMAMJJASOND"))
+    clim = texts(svgs["Monthly climatology of the seven methods"])
+    test.assertIn("ET, mm/month", clim)
+    test.assertIn("Jan", clim)
+    for m in ["ETrs", "ETRASCE", "ETrKIM", "ETos", "EToASCE", "EToHRGV",
+              "EToSLV"]:
+        test.assertIn(m, clim)
+    series = [s for s in svgs if "reference ET of the seven" in s]
+    test.assertEqual(len(series), 1)
+    test.assertTrue(any(w.startswith("ET, mm/day") for w in
+                        texts(svgs[series[0]])))
+    # Tables at four significant digits at most (counts are whole).
+    for table in root.iter("table"):
+        for cell in table.iter("td"):
+            value = (cell.text or "").strip()
+            if re.fullmatch(r"-?\d+\.\d+", value):
+                digits = value.replace("-", "").replace(".", "").lstrip("0")
+                test.assertLessEqual(len(digits), 4, value)
+    facts = {}
+    site = next(s for s in root.iter("section") if s.get("id") == "site")
+    for row in site.find("table").iter("tr"):
+        facts[row.find("th").text] = "".join(row.find("td").itertext())
+    findings = ["".join(li.itertext()) for li in site.iter("li")]
+    years = ["".join(s.itertext()) for s in root.iter("summary")]
+    return {"facts": facts, "findings": findings, "svgs": svgs,
+            "years": years}
+
+
+def render_page(test, page, png, width, height):
+    """Renders the page in headless Chromium; returns the PNG's bytes."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        test.skipTest("chromium is not installed")
+    profile = tempfile.mkdtemp(prefix="etcross_chromium_")
+    try:
+        r = subprocess.run([browser, "--headless", "--no-sandbox",
+                            "--disable-gpu", "--disable-quic",
+                            "--no-first-run",
+                            "--disable-background-networking",
+                            "--disable-component-update", "--disable-sync",
+                            "--user-data-dir=" + profile,
+                            "--hide-scrollbars",
+                            "--window-size=%d,%d" % (width, height),
+                            "--screenshot=" + png, "file://" + page],
+                           capture_output=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    test.assertEqual(r.returncode, 0, r.stderr)
+    with open(png, "rb") as f:
+        data = f.read()
+    test.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+    return data
+
+
+def pandas_python():
+    """An interpreter that has pandas: this one, or the system's (Debian's
+    python3-pandas); None when neither has it."""
+    for python in [sys.executable, "/usr/bin/python3"]:
+        if os.path.exists(python) and subprocess.run(
+                [python, "-c", "import pandas"],
+                capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+# Reads each table of datapackage.json with pandas' defaults and prints
+# each column's dtype, and whether the dates parse as ISO dates.
+PANDAS_TYPES = r"""
+import json, sys
+import pandas as pd
+folder = sys.argv[1]
+with open(folder + "/datapackage.json") as f:
+    package = json.load(f)
+result = {}
+for resource in package["resources"]:
+    frame = pd.read_csv(folder + "/" + resource["path"])
+    for field in resource["schema"]["fields"]:
+        column = frame[field["name"]]
+        parsed = None
+        if field["type"] == "date":
+            dates = pd.to_datetime(column, format="%Y-%m-%d", errors="coerce")
+            parsed = bool((dates.notna() == column.notna()).all())
+        result[resource["name"] + "." + field["name"]] = [
+            field["type"], str(column.dtype), parsed]
+print(json.dumps(result))
+"""
+
+
+def check_types_in_pandas(test, out):
+    """Every column of every table is one type in pandas' default reader:
+    integers int64, numbers float64 (int64 where every value is whole,
+    such as a constant resistance), text and dates object, and the dates
+    parse as dates."""
+    import json
+    python = pandas_python()
+    if python is None:
+        test.skipTest("pandas is not installed")
+    r = subprocess.run([python, "-c", PANDAS_TYPES, out],
+                       capture_output=True, timeout=300)
+    test.assertEqual(r.returncode, 0, r.stderr)
+    columns = json.loads(r.stdout)
+    test.assertGreater(len(columns), 80)
+    allowed = {"integer": {"int64"}, "number": {"float64", "int64"},
+               "string": {"object"}, "date": {"object"}}
+    for name, (kind, dtype, parsed) in columns.items():
+        test.assertIn(dtype, allowed[kind], name)
+        if kind == "date":
+            test.assertTrue(parsed, name)
+    # The columns the user test found mixed.
+    test.assertEqual(columns["totals.month"][1], "int64")
+    test.assertEqual(columns["comparison.comparison"][1], "object")
+    test.assertEqual(columns["comparison.first_year"][1], "int64")
+    test.assertEqual(columns["daily.ETrs"][1], "float64")
+
+
+def validate_data_package(test, out):
+    """datapackage.json against the rules of the Frictionless Data Package
+    and Table Schema: its profile, each resource's path, dialect and
+    schema; every field named as the file's header and every value valid
+    for its type (or the missing-value marker); the foreign keys met.
+    Debian packages no Frictionless reader, so the rules are checked here."""
+    import csv
+    import json
+    with open(os.path.join(out, "datapackage.json")) as f:
+        package = json.load(f)
+    test.assertEqual(package["profile"], "tabular-data-package")
+    test.assertRegex(package["name"], r"^[a-z0-9._-]+$")
+    names = [r["name"] for r in package["resources"]]
+    test.assertEqual(len(names), len(set(names)))
+    test.assertEqual(sorted(r["path"] for r in package["resources"]),
+                     sorted(["daily.csv", "comparison.csv", "totals.csv",
+                             "annual_totals.csv", "site.csv"]))
+    checks = {
+        "integer": lambda v: re.fullmatch(r"[+-]?\d+", v),
+        "number": lambda v: re.fullmatch(
+            r"[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|NaN|INF|-INF", v),
+        "string": lambda v: True,
+        "date": lambda v: re.fullmatch(r"\d{4}-\d{2}-\d{2}", v),
+    }
+    tables = {}
+    for resource in package["resources"]:
+        test.assertEqual(resource["profile"], "tabular-data-resource")
+        test.assertRegex(resource["name"], r"^[a-z0-9._-]+$")
+        test.assertEqual(resource["format"], "csv")
+        dialect = resource["dialect"]
+        test.assertEqual((dialect["delimiter"], dialect["lineTerminator"]),
+                         (",", "\r\n"))
+        schema = resource["schema"]
+        missing = schema["missingValues"]
+        test.assertEqual(missing, [""])
+        with open(os.path.join(out, resource["path"]), newline="",
+                  encoding="utf-8") as f:
+            data = f.read()
+        test.assertTrue(data.endswith("\r\n"))
+        rows = list(csv.reader(data.splitlines()))
+        fields = schema["fields"]
+        test.assertEqual(rows[0], [f["name"] for f in fields],
+                         resource["path"])
+        for field in fields:
+            test.assertIn(field["type"], checks, field["name"])
+            test.assertTrue(field.get("description"), field["name"])
+        for row in rows[1:]:
+            test.assertEqual(len(row), len(fields), resource["path"])
+            for field, value in zip(fields, row):
+                if value in missing:
+                    continue
+                test.assertTrue(checks[field["type"]](value),
+                                (resource["path"], field["name"], value))
+        tables[resource["name"]] = [dict(zip(rows[0], r)) for r in rows[1:]]
+        if "primaryKey" in schema:
+            keys = [tuple(r[k] for k in schema["primaryKey"])
+                    for r in tables[resource["name"]]]
+            test.assertEqual(len(keys), len(set(keys)))
+    for resource in package["resources"]:
+        for key in resource["schema"].get("foreignKeys", []):
+            target = key["reference"]
+            known = {tuple(r[k] for k in target["fields"])
+                     for r in tables[target["resource"]]}
+            for r in tables[resource["name"]]:
+                test.assertIn(tuple(r[k] for k in key["fields"]), known)
+    # Units where the columns have them.
+    daily = {f["name"]: f for f in package["resources"][0]["schema"]["fields"]}
+    test.assertEqual(daily["ETrs"]["unit"], "mm/day")
+    test.assertEqual(daily["RA"]["unit"], "MJ/m2/day")
 
 
 def shortest_float32(text):
@@ -628,15 +880,46 @@ class LongRecords(unittest.TestCase):
                 status, _, err = run(["--csv", "-o", name, name + ".dat"],
                                      d.path)
                 self.assertEqual(status, 0, err)
-                alone = [r for r in read_csv(os.path.join(
-                    d.path, name, "comparison.csv")) if r["comparison"] == name]
-                segment = [r for r in rows if r["comparison"] == name]
+                def segment_of(rows):
+                    # The same station key in both runs.
+                    return [dict(r, station="") for r in rows
+                            if r["comparison"] == "year" and
+                            r["first_year"] == name]
+                alone = segment_of(read_csv(os.path.join(
+                    d.path, name, "comparison.csv")))
+                segment = segment_of(rows)
                 self.assertEqual(len(segment), 84)
                 self.assertEqual(segment, alone, name)
 
+    def test_46_year_page(self):
+        """The page of a 46-year station: at most a third of the 927 KB the
+        page had when every year repeated its charts, every figure checked
+        against the tables, the annual totals drawn, the years folded."""
+        with Folder() as d:
+            d.write("long.dat", make_station(1975, 46))
+            code, _, err = run(["--csv", "--html", "-o", "long", "long.dat"],
+                               d.path)
+            self.assertEqual(code, 0, err)
+            out = os.path.join(d.path, "long")
+            size = os.path.getsize(os.path.join(out, "report.html"))
+            self.assertLess(size, 927015 // 3)
+            page = check_page(self, out)
+            annual = texts(page["svgs"]["Annual totals of the seven methods"])
+            self.assertIn("ET, mm/year", annual)
+            self.assertIn("year", annual)
+            self.assertEqual(len(page["years"]), 46)
+            self.assertEqual(page["years"][0], "1975 (365 days)")
+            self.assertEqual(page["facts"]["Period"], "1975-01-01 to 2020-12-31")
+            series = texts(page["svgs"][
+                "Monthly mean daily reference ET of the seven methods"])
+            self.assertIn("ET, mm/day (monthly mean)", series)
+            check_types_in_pandas(self, out)
+            validate_data_package(self, out)
 
-def network(folder, count):
-    """count small stations, each its own title, latitude and years."""
+
+def network(folder, count, sub="."):
+    """count small stations, each its own title, latitude and years, in
+    the folder's sub-folder sub; returns their names."""
     names = []
     for k in range(count):
         years = 1 + k % 2
@@ -646,7 +929,7 @@ def network(folder, count):
         fields[1] = b"%.2f" % (25 + k * 0.4)
         text[1] = b" ".join(fields)
         name = "st%03d.dat" % k
-        folder.write(name, b"\n".join(text))
+        folder.write(os.path.join(sub, name), b"\n".join(text))
         names.append(name)
     return names
 
@@ -656,42 +939,74 @@ class Network(unittest.TestCase):
     own single run, and every comparison.csv stacked into one table."""
     COUNT = 60
 
-    def check_network(self, d, names, out):
+    def check_network(self, d, names, out, folder="."):
         for name in names:
             stem = name[:-4]
             single = os.path.join(d.path, "single", stem)
-            status, _, err = run(["--csv", "-o", single, name], d.path)
+            status, _, err = run(["--csv", "-o", single,
+                                  os.path.join(folder, name)], d.path)
             self.assertEqual(status, 0, err)
-            for f in OUTPUTS + ["daily.csv", "comparison.csv", "totals.csv"]:
+            for f in OUTPUTS + CSV_OUTPUTS:
                 self.assertEqual(d.read(os.path.join(out, stem, f)),
                                  d.read(os.path.join(single, f)), (stem, f))
 
-    def test_xargs_and_parallel(self):
-        with Folder() as d:
-            names = network(d, self.COUNT)
-            recipe = ("ls st*.dat | xargs -P 2 -I{} sh -c "
-                      "'%s --csv -o \"out/$(basename {} .dat)\" {}'" % PROGRAM)
-            r = subprocess.run(recipe, shell=True, cwd=d.path,
-                               capture_output=True)
-            self.assertEqual(r.returncode, 0, r.stderr)
-            self.check_network(d, names, "out")
-            # Gathered: one header, then every station's rows.
-            r = subprocess.run("awk 'FNR > 1 || NR == 1' out/*/comparison.csv"
-                               " > network.csv", shell=True, cwd=d.path)
-            self.assertEqual(r.returncode, 0)
-            rows = read_csv(os.path.join(d.path, "network.csv"))
-            stations = {row["station"] for row in rows}
-            self.assertEqual(len(stations), self.COUNT)
-            # 84 rows for the pooled comparison and for each year.
-            expected = sum(84 * (1 + 1 + k % 2) for k in range(self.COUNT))
-            self.assertEqual(len(rows), expected)
-            if shutil.which("parallel"):
+    def readme_blocks(self):
+        """The code blocks of the README's section on station networks, up
+        to the cluster's: (language, text)."""
+        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+            readme = f.read()
+        section = readme[readme.index("### Running a station network"):
+                         readme.index("**On a cluster**")]
+        return re.findall(r"```(\w+)\n(.*?)```", section, re.S)
+
+    def run_recipe(self, d, script):
+        """Runs a shell recipe as written in d, with etcross on the PATH."""
+        env = dict(os.environ, PATH=os.path.dirname(PROGRAM) + os.pathsep +
+                   os.environ["PATH"])
+        r = subprocess.run(["sh", "-c", script], cwd=d.path, env=env,
+                           capture_output=True, timeout=600)
+        self.assertEqual(r.returncode, 0, (script, r.stderr))
+
+    def test_readme_recipes_from_a_fresh_folder(self):
+        blocks = self.readme_blocks()
+        self.assertEqual([lang for lang, _ in blocks], ["sh", "sh", "python"])
+        # The first block: a line that makes out/, then each recipe.
+        parts = blocks[0][1].split("\n\n")
+        self.assertTrue(parts[0].startswith("mkdir -p out"))
+        recipes = {"xargs": next(p for p in parts if "xargs" in p),
+                   "parallel": next(p for p in parts if "parallel " in p)}
+        for tool, recipe in recipes.items():
+            if not shutil.which(tool):
+                continue
+            with Folder() as d:
+                os.mkdir(os.path.join(d.path, "stations"))
+                names = network(d, self.COUNT, "stations")
+                self.run_recipe(d, parts[0] + "\n" + recipe)
+                self.check_network(d, names, "out", "stations")
+                if tool != "xargs":
+                    continue
+                # Gathered: one header, then every station's rows.
+                self.run_recipe(d, blocks[1][1])
+                rows = read_csv(os.path.join(d.path, "network-comparison.csv"))
+                stations = {row["station"] for row in rows}
+                self.assertEqual(stations, {n[:-4] for n in names})
+                # 84 rows for the pooled comparison and for each year.
+                expected = sum(84 * (1 + 1 + k % 2) for k in range(self.COUNT))
+                self.assertEqual(len(rows), expected)
+                sites = read_csv(os.path.join(d.path, "network-sites.csv"))
+                self.assertEqual(len(sites), self.COUNT)
+                python = pandas_python()
+                if python is None:
+                    continue
                 r = subprocess.run(
-                    [shutil.which("parallel"), "-j", "2", PROGRAM, "--csv",
-                     "-o", "par/{/.}", "{}", ":::"] + names, cwd=d.path,
-                    capture_output=True)
+                    [python, "-c", blocks[2][1] +
+                     "\nprint(len(table), table.station.nunique(), len(fits),"
+                     " fits.latitude.dtype)"], cwd=d.path, capture_output=True,
+                    timeout=300)
                 self.assertEqual(r.returncode, 0, r.stderr)
-                self.check_network(d, names, "par")
+                self.assertEqual(r.stdout.decode().split(),
+                                 [str(expected), str(self.COUNT),
+                                  str(expected), "float64"])
 
     def test_array_task_bodies_run_every_station_once(self):
         script = os.path.join(SOURCE_DIR, "examples", "etcross_array.sbatch")
