@@ -39,12 +39,13 @@ constexpr std::array<CommandOption, 6> kOptions = {{
        cl.options.create_output_dir = true;
      }},
     {0, "csv", "",
-     "also write daily.csv, comparison.csv and totals.csv in the output "
+     "also write daily.csv, comparison.csv, totals.csv, annual_totals.csv, "
+     "site.csv and their data dictionary datapackage.json in the output "
      "folder",
      [](CommandLine& cl, std::string_view) { cl.options.csv = true; }},
     {0, "html", "",
-     "also write report.html, the comparisons as charts and tables, in the "
-     "output folder",
+     "also write report.html, the comparisons' figures and tables with the "
+     "site and the data checks, in the output folder",
      [](CommandLine& cl, std::string_view) { cl.options.html = true; }},
     {0, "check", "",
      "also write checks.csv, every finding of the data checks, in the output "

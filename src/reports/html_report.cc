@@ -720,7 +720,7 @@ void HtmlReport::DrawDays() {
       AppendInt(out, kCells);
       out += "\"><path stroke=\"";
       out += kColours[k];
-      out += "\" stroke-opacity=\"0.6\" stroke-width=\"1\" d=\"";
+      out += "\" stroke-opacity=\"0.75\" stroke-width=\"1\" d=\"";
       for (int i = 0; i < kCells; ++i) {
         for (int j = 0; j < kCells;) {
           if (!cells[static_cast<std::size_t>(i * kCells + j)]) {

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kOutputs[] = {
     "report.txt",     "DAILY",      "ELEMENTS",    "SOLAR",
     "ETrsETos",       "KM82ETos",   "NEGDATA",     "daily.csv",
-    "comparison.csv", "totals.csv", "report.html", "checks.csv"};
+    "comparison.csv", "totals.csv", "report.html", "checks.csv",
+    "annual_totals.csv", "site.csv", "datapackage.json"};
 
 struct Outputs {
   int status = 0;
