@@ -148,12 +148,6 @@ void MethodColumns(std::vector<CsvColumn>& columns, std::string_view unit,
   }
 }
 
-// The pair's name wherever the tables and the page give it: "y vs x".
-std::string PairField(const MethodPair& p) {
-  return std::string(kMethods[p.Y].name) + " vs " +
-         std::string(kMethods[p.X].name);
-}
-
 // A date as the number YYYYMMDD, for ordering.
 std::int64_t DateNumber(std::int32_t year, std::int32_t month,
                         std::int32_t day) {
@@ -288,6 +282,11 @@ std::string_view CsvRow::End() {
   return row;
 }
 
+std::string PairName(const MethodPair& p) {
+  return std::string(kMethods[p.Y].name) + " vs " +
+         std::string(kMethods[p.X].name);
+}
+
 std::string StationKey(std::string_view input_path) {
   std::string_view name = input_path;
   while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
@@ -311,6 +310,7 @@ StationFacts FactsOfStation(std::string_view input_path,
   f.ELEV = site.ELEV;
   f.ZH = site.ZH;
   f.ZM = site.ZM;
+  f.read = true;
   return f;
 }
 
@@ -507,7 +507,7 @@ void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
       row_.Field(station_fields_);
       row_.Text(c.all_years ? "all" : "year");
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
-      row_.Text(PairField(p));
+      row_.Text(PairName(p));
       row_.Field(method_fields_[p.Y]).Field(method_fields_[p.X]).Int(n);
       if (n >= 2) {
         row_.Real(c.stats.BB(IM, k))
@@ -549,8 +549,13 @@ void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
   for (const CsvColumn& c : tables[4].columns) row_.Text(c.name);
   row_.WriteTo(site);
   row_.Field(station_fields_);
-  row_.Real(station_.LAT).Real(station_.LONG).Real(station_.ELEV);
-  row_.Real(station_.ZH).Real(station_.ZM);
+  // A run stopped in the header has no site: empty fields.
+  const double unknown = std::nan("");
+  for (const Real32 StationFacts::*value :
+       {&StationFacts::LAT, &StationFacts::LONG, &StationFacts::ELEV,
+        &StationFacts::ZH, &StationFacts::ZM}) {
+    row_.Real(station_.read ? static_cast<double>(station_.*value) : unknown);
+  }
   for (const std::int64_t date : {first_date_, last_date_}) {
     if (date == 0) {
       row_.Empty();

@@ -72,6 +72,10 @@ class CsvRow {
 // The station title as the tables give it: without its trailing blanks.
 std::string_view StationName(const SiteHeader& site);
 
+// A method pair's name wherever the tables and the page give it: "y vs x",
+// for the fit y = b x.
+std::string PairName(const MethodPair& p);
+
 // The station's key in every table: the input file's name without its
 // folder and its last extension ("stations/fallon.dat" is "fallon"), so
 // that the stations of a network gathered into one table stay apart.
@@ -83,6 +87,7 @@ struct StationFacts {
   std::string title;  // StationName of the header
   std::int32_t year = 0;  // the header's YEAR
   Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
+  bool read = false;  // the header was read: the values above are its
 };
 StationFacts FactsOfStation(std::string_view input_path,
                             const SiteHeader& site, std::int32_t year);

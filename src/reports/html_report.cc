@@ -312,10 +312,6 @@ std::string Significant(double v) {
   return text;
 }
 
-std::string PairName(const MethodPair& p) {
-  return std::string(kMethods[p.Y].name) + " vs " +
-         std::string(kMethods[p.X].name);
-}
 
 // Marks that tell the methods apart where lines lie on each other, beside
 // colour and dash: five shapes in turn.
@@ -929,11 +925,10 @@ void HtmlReport::DrawDays() {
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t year = daily ? days_[i].year : months[i].first;
       const std::int32_t month = daily ? days_[i].month : months[i].second;
-      const std::int32_t before =
-          i == 0 ? -1 : (daily ? (daily ? days_[i - 1].month : 0)
-                               : months[i - 1].first);
-      const bool starts = daily ? (i == 0 || month != before)
-                                : (i == 0 || year != before);
+      // A short record's ticks start its months, a long one's its years.
+      const bool starts =
+          i == 0 || (daily ? month != days_[i - 1].month
+                           : year != months[i - 1].first);
       if (!starts || (!daily && seen++ % every != 0)) continue;
       const double x = f.X(static_cast<double>(i));
       Line(out, x, f.top + f.height, x, f.top + f.height + 4,
@@ -1012,6 +1007,7 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
       {"Wind measured at", &StationFacts::ZM, " m"},
   }};
   for (const Fact& fact : kFacts) {
+    if (!station_.read) break;  // the run stopped in the header
     page += "<tr><th>";
     page += fact.name;
     page += "</th><td>";
