@@ -162,8 +162,8 @@ struct WriterRun {
 constexpr const char* kEveryOutput[] = {
     "rep.txt",        "DAILY",      "ELEMENTS",   "SOLAR",
     "ETrsETos",       "KM82ETos",   "NEGDATA",    "daily.csv",
-    "comparison.csv", "totals.csv", "report.html", "checks.csv",
-    "annual_totals.csv", "site.csv", "datapackage.json"};
+    "comparison.csv", "totals.csv", "report.html", "annual_totals.csv",
+    "site.csv",       "datapackage.json", "checks.csv"};
 
 // What a file held before the run: over 256 KiB, so that the writer
 // thread drops its cached pages in more than one piece.
