@@ -351,7 +351,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
                               c.last_year,         s.store,
                               s.stats};
     if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
-    if (c.options.html) c.html.AddComparison(view, c.files.html);
+    if (c.options.html) c.html.AddComparison(view);
   }
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
@@ -466,7 +466,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
     const StationFacts station =
         FactsOfStation(c.options.input, s.site, s.day.YEAR);
     if (c.options.csv) c.csv.Begin(station);
-    if (c.options.html) c.html.Begin(station, c.files.html);
+    if (c.options.html) c.html.Begin(station);
   }
   return RunPasses(s, c);
 }

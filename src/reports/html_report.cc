@@ -451,7 +451,7 @@ struct PooledFit {
 
 }  // namespace
 
-void HtmlReport::Begin(const StationFacts& station, OutputFile&) {
+void HtmlReport::Begin(const StationFacts& station) {
   station_ = station;
 }
 
@@ -461,7 +461,7 @@ void HtmlReport::AddDay(const DayOutputs& v) {
   days_.push_back(Day{v.day.YEAR, v.day.M, v.day.DAY, v.et});
 }
 
-void HtmlReport::AddComparison(const ComparisonView& c, OutputFile&) {
+void HtmlReport::AddComparison(const ComparisonView& c) {
   std::string& out = c.all_years ? all_text_ : years_text_;
   std::int32_t days = 0;
   for (std::int32_t IM = 1; IM <= 12; ++IM) days += c.store.IDY(IM);

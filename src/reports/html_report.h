@@ -26,15 +26,15 @@ class DataChecks;
 // table folded.
 class HtmlReport {
  public:
-  // The page's head and the station's facts.
-  void Begin(const StationFacts& station, OutputFile& out);
+  // The station's facts, once its header is read.
+  void Begin(const StationFacts& station);
   // One day of the all-years pass, kept for the figures of the days.
   void AddDay(const DayOutputs& v);
   // Room for this many days at once, so that the days are not copied as
   // they come.
   void ReserveDays(std::size_t days);
   // One comparison, in the order they are made.
-  void AddComparison(const ComparisonView& c, OutputFile& out);
+  void AddComparison(const ComparisonView& c);
   // Draws the figures of the days added. Touches only what AddDay filled:
   // the writer thread draws them after its last day while the main thread
   // adds the comparisons.
