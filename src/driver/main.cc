@@ -1,17 +1,32 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <span>
 
+#include "common/diagnostic.h"
 #include "common/prefaulted_allocator.h"
 #include "driver/program.h"
 #include "reports/temporary_files.h"
 
 int main(int argc, char** argv) {
+  // A standard descriptor the caller closed is opened on /dev/null before
+  // any file: otherwise the first file opened would take its number, and
+  // the console's text or a diagnostic would go into an output.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) {
+      return etcross::kExitNotStarted;
+    }
+  }
   // The console is not data: a reader that goes away must not end the run
   // before its files are complete.
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file size limit (ulimit -f) then fails with EFBIG,
+  // reported as any failed write, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   etcross::RemoveTemporariesOnInterrupt();
   // One run, then the exit, which returns the run's memory at once.
   etcross::KeepMappingsToExit();

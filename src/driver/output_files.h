@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/diagnostic.h"
 #include "driver/run_options.h"
@@ -16,7 +17,7 @@
 namespace etcross {
 
 // Holds a lock on a folder while a run writes into it; released when
-// destroyed.
+// destroyed, or by the kernel however the process ends.
 class FolderLock {
  public:
   FolderLock() = default;
@@ -27,10 +28,36 @@ class FolderLock {
   bool Acquire(const std::string& folder);
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;      // the folder, flock'ed
+  int socket_ = -1;  // bound to the folder's name in the kernel
+};
+
+// The folders a run created for its outputs (-o), removed, the deepest
+// first, when destroyed unless kept: a run that replaces nothing leaves no
+// folder it made. Each is registered for removal on an interrupt.
+class CreatedFolders {
+ public:
+  CreatedFolders() = default;
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+  ~CreatedFolders() { Remove(); }
+  // Creates `path` and its missing parents. Returns false with errno set.
+  bool Create(const std::string& path);
+  // Removes every folder created (those still empty).
+  void Remove();
+  // Keeps them: they hold the outputs.
+  void Keep();
+
+ private:
+  struct Made {
+    std::string path;
+    int slot;  // among the interrupt's removals
+  };
+  std::vector<Made> made_;
 };
 
 struct RunFiles {
+  CreatedFolders created;  // destroyed last: after the temporaries
   FolderLock output_lock;  // the output folder
   FolderLock report_lock;  // the report's folder, when it is another
   LineSource input;
@@ -98,14 +125,21 @@ bool Wanted(const OutputEntry& entry, const RunOptions& options);
 // The output's path: the report as given, any other in the output folder.
 std::string OutputPath(const OutputEntry& entry, const RunOptions& options);
 
-// Opens the input, refuses names that would make an output overwrite the
-// input or two outputs share a file, creates the output folder when asked,
-// locks the folders written and opens every wanted output for replacement.
-// On failure nothing was created or changed (exit 2).
+// Opens the input, refuses an empty report name and names that would make
+// an output overwrite the input or two outputs share a file, creates the
+// output folder when asked, locks the folders written and opens every
+// wanted output for replacement. On failure nothing was created or changed
+// (exit 2). Interrupts wait meanwhile: one that came ends the process once
+// its files are registered for removal.
 RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files);
 
 // Completes every wanted output and renames each over its final name. When
-// any write, close or rename fails, removes what is left (exit 3).
+// any write or close fails, or an output cannot be replaced, removes what
+// is left and replaces nothing (exit 3). An interrupt before the renames
+// ends the process with no output replaced; one during or after them
+// waits, and the run ends with its own status, the outputs all replaced
+// (the returned status then has exit 0 and a message saying so). A rename
+// that still fails names the outputs already replaced (exit 3).
 RunStatus CommitRunFiles(const RunOptions& options, RunFiles& files);
 
 // True when the two names would open the same file: the same existing

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -226,8 +227,11 @@ int RunDialogue(LineSource& console, OutputFile& console_out,
       break;
     case ReadOutcome::kEndOfFile:
       status.message =
-          "the console input ended before both file names (weather input, "
-          "report) were given";
+          console.error() != 0
+              ? Join({"cannot read the console input: ",
+                      std::strerror(console.error())})
+              : std::string("the console input ended before both file names "
+                            "(weather input, report) were given");
       break;
     case ReadOutcome::kUnreadable:
       status.message = "the console input is not two file names";

@@ -67,10 +67,16 @@ RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
   return {};
 }
 
-// Heights at which the logarithmic profiles have no positive value make
-// every day undefined: the run stops before any daily line.
-RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s) {
-  std::string why = CheckProfileHeights(s.site, s.crop);
+// A latitude off the Earth, and heights at which the logarithmic profiles
+// have no positive value, make every day undefined: the run stops before
+// any daily line. The latitude is named with its line.
+RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s,
+                           const HeaderFacts& facts) {
+  std::string why = CheckLatitude(s.site);
+  if (!why.empty()) {
+    return DataStop(name, facts.site_line.first_line, std::move(why));
+  }
+  why = CheckProfileHeights(s.site, s.crop);
   if (why.empty()) why = CheckWindHeight(s.site);
   if (why.empty()) return {};
   return DataStop(name, 0, std::move(why));
@@ -444,12 +450,14 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   SizeStore(s.store, slots);
   s.w.TAVG.Reserve(12 * slots);
   if (c.options.html) {
-    // The chart's days likewise, with a year to spare; 45 years when the
-    // input's length is not known.
-    c.html.ReserveDays(input_bytes < 0
-                           ? std::size_t{1} << 14
-                           : static_cast<std::size_t>(
-                                 DaysLikelyIn(input_bytes) + 366));
+    // The chart's days likewise, with a year to spare, and at most 45
+    // years: blank lines make a file long without days, and a longer
+    // record grows the list as it goes.
+    constexpr std::int64_t kMostDaysReserved = std::int64_t{1} << 14;
+    c.html.ReserveDays(static_cast<std::size_t>(
+        input_bytes < 0 ? kMostDaysReserved
+                        : std::min(DaysLikelyIn(input_bytes) + 366,
+                                   kMostDaysReserved)));
   }
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
@@ -459,7 +467,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   HeaderFacts facts;
   RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input, facts);
   if (status.ok()) c.checks.CheckHeader(s.site, s.day.YEAR, facts);
-  if (status.ok()) status = CheckSiteHeights(c.options.input, s);
+  if (status.ok()) status = CheckSiteHeights(c.options.input, s, facts);
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
   if (c.options.csv || c.options.html) {
@@ -559,10 +567,8 @@ int RunStation(const RunOptions& options, OutputFile* console,
   if (options.html) context->html.Finish(files->html, &context->checks);
   // A normal end and a stop on the data both keep what was written.
   const RunStatus commit = CommitRunFiles(options, *files);
-  if (!commit.ok()) {
-    Diagnose(err, commit);
-    return commit.exit;
-  }
+  Diagnose(err, commit);
+  if (commit.exit != kExitNormal) return commit.exit;
   if (context->checks.findings() > 0) {
     Diagnose(err, RunStatus::Fail(status.exit, options.input, 0,
                                   FindingsSummary(context->checks,

@@ -27,6 +27,9 @@ struct RunOptions {
   std::string fail_write_path;
   std::int64_t fail_write_after = -1;
   int fault_errno = 0;
+  // Test seam: the rename of the output whose path is fail_rename_path
+  // fails with fault_errno.
+  std::string fail_rename_path;
   // Test seam: where the daily lines are written.
   WriterThread writer_thread = WriterThread::kAuto;
 };

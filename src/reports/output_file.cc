@@ -27,11 +27,6 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-namespace {
-
-// The file a name finally designates: its symbolic links followed, even to
-// a target not yet there, as a shell redirection would. Returns false with
-// errno set on a loop of links.
 bool FollowLinks(const std::string& name, std::string* path) {
   std::string p = name;
   for (int hops = 0; hops < 40; ++hops) {
@@ -51,6 +46,46 @@ bool FollowLinks(const std::string& name, std::string* path) {
   errno = ELOOP;
   return false;
 }
+
+int StandardStreamOf(const std::string& name) {
+  if (name == "-" || name == "/dev/stdout") return STDOUT_FILENO;
+  if (name == "/dev/stderr") return STDERR_FILENO;
+  return -1;
+}
+
+std::string TemporaryPattern(const std::string& path, long name_max) {
+  static constexpr std::string_view kSuffix = ".XXXXXX";
+  std::string base = BaseOf(path);
+  const std::size_t room =
+      static_cast<std::size_t>(std::max<long>(name_max, 14)) - 1 -
+      kSuffix.size();
+  if (base.size() > room) base.resize(room);
+  return FolderOf(path) + "/." + base + std::string(kSuffix);
+}
+
+int ReplaceRefusal(const std::string& path) {
+  std::string target;
+  if (!FollowLinks(path, &target)) return errno;
+  const std::string folder = FolderOf(target);
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) return errno;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return errno;
+  }
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // In a sticky folder only the file's owner, the folder's owner and the
+  // superuser may remove, and so replace, a file.
+  const uid_t me = ::geteuid();
+  if ((dir.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me &&
+      dir.st_uid != me) {
+    return EPERM;
+  }
+  return 0;
+}
+
+namespace {
 
 mode_t CreationMode() {
   const mode_t mask = ::umask(0);
@@ -85,6 +120,14 @@ bool OutputFile::Open(const std::string& name) {
 
 bool OutputFile::OpenReplacing(const std::string& name) {
   Discard();
+  const int stream = StandardStreamOf(name);
+  if (stream >= 0) {
+    // The descriptor as the caller left it: appended stays appended, a
+    // pipe gets the text, and nothing is truncated or reopened.
+    Attach(stream);
+    name_ = name;
+    return true;
+  }
   std::string path;
   if (!FollowLinks(name, &path)) return false;
   struct stat st {};
@@ -93,13 +136,18 @@ bool OutputFile::OpenReplacing(const std::string& name) {
   if (exists) {
     if (!S_ISREG(st.st_mode)) return Open(path) && (name_ = name, true);
     if (::access(path.c_str(), W_OK) != 0) return false;
+    if (const int refusal = ReplaceRefusal(path); refusal != 0) {
+      errno = refusal;
+      return false;
+    }
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
     return false;
   } else {
     mode = CreationMode();
   }
-  std::string temp = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  const long name_max = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+  std::string temp = TemporaryPattern(path, name_max > 0 ? name_max : 255);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   if (::fchmod(fd, mode) != 0) {
@@ -216,6 +264,10 @@ bool OutputFile::Finish() {
 bool OutputFile::Commit() {
   if (!Finish()) return false;
   if (temp_path_.empty()) return true;
+  if (fail_rename_errno_ != 0) {
+    error_ = fail_rename_errno_;
+    return false;
+  }
   if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
     error_ = errno;
     return false;
@@ -224,6 +276,10 @@ bool OutputFile::Commit() {
   temp_slot_ = -1;
   temp_path_.clear();
   return true;
+}
+
+int OutputFile::CommitRefusal() const {
+  return temp_path_.empty() ? 0 : ReplaceRefusal(final_path_);
 }
 
 void OutputFile::Discard() {

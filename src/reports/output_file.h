@@ -22,6 +22,26 @@ namespace etcross {
 std::string FolderOf(const std::string& path);
 std::string BaseOf(const std::string& path);
 
+// The file a name finally designates: its symbolic links followed, even to
+// a target not yet there, as a shell redirection would. Returns false with
+// errno set on a loop of links.
+bool FollowLinks(const std::string& name, std::string* path);
+
+// The descriptor a name stands for as it is: 1 for "-" and "/dev/stdout",
+// 2 for "/dev/stderr"; -1 for any other name.
+int StandardStreamOf(const std::string& name);
+
+// The temporary file's name pattern for an output at `path`:
+// "FOLDER/.NAME.XXXXXX", or, when that is longer than the folder's longest
+// name (name_max, 255 on most file systems), NAME cut so that it fits.
+std::string TemporaryPattern(const std::string& path, long name_max);
+
+// 0 when the file at `path` (its links followed) can be replaced by a
+// rename in its folder; otherwise the errno the rename would fail with:
+// EACCES for a folder this user may not write, EPERM for a file of another
+// user in a sticky folder (/tmp), EISDIR for a folder.
+int ReplaceRefusal(const std::string& path);
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -33,11 +53,13 @@ class OutputFile {
   // Creates or truncates the file itself. Returns false with errno set.
   bool Open(const std::string& name);
   // Prepares to replace `name`: a regular file (or a name not yet there,
-  // or a link to either) gets a temporary file ".NAME.XXXXXX" in the
+  // or a link to either) gets a temporary file (TemporaryPattern) in the
   // folder of the file it names, renamed over it by Commit(), with the
   // permission bits of the file it replaces. Any other existing file (a
-  // device, a FIFO) is opened and written directly. Returns false with
-  // errno set; EACCES also when an existing file is not writable.
+  // device, a FIFO) is opened and written directly, and a standard stream's
+  // name (StandardStreamOf) writes to that descriptor as it is. Returns
+  // false with errno set; EACCES also when an existing file is not
+  // writable, and the errno of ReplaceRefusal when it cannot be replaced.
   bool OpenReplacing(const std::string& name);
   // Writes to an already open descriptor (the console); does not own it.
   void Attach(int fd);
@@ -74,6 +96,12 @@ class OutputFile {
   // Renames a finished temporary file over its final name. Returns false
   // with error() set on failure.
   bool Commit();
+  // Whether Commit() renames a temporary file (false for a file written
+  // directly).
+  bool replaces() const { return !temp_path_.empty(); }
+  // 0 when the temporary can be renamed over its final name now, else the
+  // rename's likely errno (ReplaceRefusal); 0 for a file written directly.
+  int CommitRefusal() const;
   // Removes the temporary file, if any, and forgets the output.
   void Discard();
   // The file a temporary is to replace, opened for reading; -1 when there
@@ -91,6 +119,8 @@ class OutputFile {
     fail_after_ = bytes;
     fail_errno_ = err;
   }
+  // Test seam: Commit()'s rename fails with err.
+  void FailRenameWith(int err) { fail_rename_errno_ = err; }
 
  private:
   // 32 KiB: half the memory of 64 KiB at the same speed (measured; a
@@ -119,6 +149,7 @@ class OutputFile {
   int temp_slot_ = -1;      // its slot among the interrupt's temporaries
   std::int64_t fail_after_ = -1;
   int fail_errno_ = 0;
+  int fail_rename_errno_ = 0;
 };
 
 }  // namespace etcross

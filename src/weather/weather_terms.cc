@@ -13,6 +13,13 @@ std::string CheckWindHeight(const SiteHeader& site) {
                "speed would be undefined"});
 }
 
+std::string CheckLatitude(const SiteHeader& site) {
+  if (site.LAT >= -90 && site.LAT <= 90) return {};
+  return Join({"LAT = ", ShortNumber(site.LAT),
+               " is outside -90 to 90 degrees: the site line names no place "
+               "on Earth"});
+}
+
 void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
                              std::int32_t I, WeatherTerms& w) {
   w.TAVG(I) = (day.TMAX + day.TMIN) * 0.5_f32;

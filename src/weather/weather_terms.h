@@ -57,6 +57,9 @@ void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
 // Why the wind height leaves the 2 m adjustment undefined (67.8 * ZM - 5.42
 // at or below 1), or an empty string when it does not.
 std::string CheckWindHeight(const SiteHeader& site);
+// Why the latitude names no place on Earth (outside -90 to 90 degrees), or
+// an empty string when it names one.
+std::string CheckLatitude(const SiteHeader& site);
 
 // Replaces day.WD by the 2 m speed, then sets WDKM, UZ and VPD.
 void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
