@@ -90,6 +90,51 @@ TEST(FileSafetyTest, AFailedWriteOrReadReplacesNothing) {
   }
 }
 
+TEST(FileSafetyTest, AFailedRenameNamesWhatWasReplaced) {
+  // The new outputs, from a run that succeeds.
+  std::vector<std::string> fresh;
+  {
+    ScratchFolder dir;
+    dir.Write("in.dat", std::string(kHeader) + kDay);
+    ASSERT_EQ(dir.RunArgs({"in.dat", "rep.txt"}).status, kExitNormal);
+    for (const char* name : kOutputNames) fresh.push_back(dir.Read(name));
+  }
+  struct Case {
+    const char* fails;   // the output whose rename fails
+    std::size_t before;  // outputs renamed before it
+    const char* message;
+  } cases[] = {
+      {"rep.txt", 0,
+       "etcross: rep.txt: cannot replace: Input/output error; no output was "
+       "replaced\n"},
+      {"ELEMENTS", 2,
+       "etcross: ELEMENTS: cannot replace: Input/output error; replaced "
+       "before it: rep.txt, DAILY; the others were not\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fails);
+    ScratchFolder dir;
+    dir.Write("in.dat", std::string(kHeader) + kDay);
+    WriteEarlierOutputs(dir);
+    RunOptions options;
+    options.input = "in.dat";
+    options.report = "rep.txt";
+    options.fail_rename_path = c.fails;
+    options.fault_errno = EIO;
+    const auto r = dir.RunOptionsDirect(options);
+    EXPECT_EQ(r.status, kExitFileFailed);
+    EXPECT_EQ(r.errors, c.message);
+    for (std::size_t k = 0; k < std::size(kOutputNames); ++k) {
+      const char* name = kOutputNames[k];
+      EXPECT_EQ(dir.Read(name), k < c.before
+                                    ? fresh[k]
+                                    : std::string("earlier ") + name + "\n")
+          << name;
+    }
+    EXPECT_EQ(dir.Leftovers(), std::vector<std::string>{});
+  }
+}
+
 TEST(FileSafetyTest, RunsThatCannotStartTouchNothing) {
   struct Case {
     const char* name;

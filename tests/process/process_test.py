@@ -1,6 +1,6 @@
 """The installed program and the built one as processes: a closed console,
-a kill, memory limits on huge inputs, permissions as another user, a full
-file system.
+a kill, interrupts at chosen moments, memory and file size limits, huge
+inputs, permissions as another user, a full file system, odd names.
 
     process_test.py PROGRAM BUILD_DIR SOURCE_DIR PEAK_RSS MAKE_STATION
                     [unittest names...]
@@ -48,11 +48,14 @@ def many_years(years):
 
 
 def run(args, cwd, stdin=b"", limit_as=None, user=None, limit_nproc=None,
-        **kw):
-    """Runs the program; returns (status, stdout, stderr, peak RSS in KiB)."""
+        limit_fsize=None, timeout=300, **kw):
+    """Runs the program; returns (status, stdout, stderr)."""
     def pre():
         if limit_as:
             resource.setrlimit(resource.RLIMIT_AS, (limit_as, limit_as))
+        if limit_fsize:
+            resource.setrlimit(resource.RLIMIT_FSIZE,
+                               (limit_fsize, limit_fsize))
         if limit_nproc:
             resource.setrlimit(resource.RLIMIT_NPROC,
                                (limit_nproc, limit_nproc))
@@ -63,7 +66,12 @@ def run(args, cwd, stdin=b"", limit_as=None, user=None, limit_nproc=None,
     p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          preexec_fn=pre, **kw)
-    out, err = p.communicate(stdin, timeout=300)
+    try:
+        out, err = p.communicate(stdin, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.communicate()
+        raise
     return p.returncode, out, err
 
 
@@ -155,6 +163,26 @@ class HugeInputsInBoundedMemory(unittest.TestCase):
             for _ in range(self.GIB // len(chunk)):
                 f.write(chunk)
         self.check(write, 1, b"ends within the site header")
+
+    def test_a_year_then_a_gigabyte_of_blank_lines(self):
+        """Memory follows the days, not the bytes: blank lines after the
+        bundled year change no option's peak."""
+        chunk = (b" " * 1023 + b"\n") * 1024
+        with Folder() as d:
+            path = os.path.join(d.path, "in.dat")
+            with open(path, "wb") as f:
+                f.write(station_text())
+                for _ in range(self.GIB // len(chunk)):
+                    f.write(chunk)
+            for options in ([], ["--csv"], ["--html"], ["--check"],
+                            ["--csv", "--html", "--check"]):
+                code, err, rss = peak_rss_kib(options + ["-o", "out",
+                                                         "in.dat"],
+                                              d.path, self.LIMIT)
+                self.assertEqual(code, 0, (options, err))
+                self.assertLess(rss, 8 * 1024,
+                                "%s: peak RSS %d KiB" % (options, rss))
+            os.unlink(path)
 
     def test_a_gigabyte_of_blank_lines(self):
         chunk = (b" " * 1023 + b"\n") * 1024
@@ -315,6 +343,408 @@ class FullFileSystem(unittest.TestCase):
                 subprocess.run(["umount", mount])
         finally:
             os.rmdir(mount)
+
+
+def plain_outputs(text, report="report.txt"):
+    """The outputs and standard error of a plain run on text, by name."""
+    with Folder() as r:
+        r.write("in.dat", text)
+        status, _, err = run(["in.dat", report], r.path)
+        assert status in (0, 1), err
+        return {n: r.read(report if n == "report.txt" else n)
+                for n in OUTPUTS}, err
+
+
+def write_earlier(d, names=OUTPUTS):
+    for name in names:
+        d.write(name, b"earlier " + name.encode() + b"\n")
+
+
+def expect_earlier(test, d, names=OUTPUTS):
+    for name in names:
+        test.assertEqual(d.read(name), b"earlier " + name.encode() + b"\n",
+                         name)
+    test.assertEqual(d.dot_files(), [])
+
+
+EMPTY_REPORT = (b"etcross: the report's name is empty; give a file name, or - "
+                b"for the standard output\n")
+
+
+class ReportNames(unittest.TestCase):
+    """What REPORT may be: empty (refused), a standard stream (the
+    descriptor as it is), any name the file system takes, a link."""
+
+    def test_an_empty_report_name_is_refused(self):
+        for name, args, stdin in [
+                ("command line", ["in.dat", ""], b""),
+                ("with an output folder", ["-o", "out", "in.dat", ""], b""),
+                ("the dialogue's second name", [], b"in.dat ''\n")]:
+            with self.subTest(name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                status, _, err = run(args, d.path, stdin)
+                self.assertEqual((status, err), (2, EMPTY_REPORT))
+                self.assertEqual(os.listdir(d.path), ["in.dat"])
+
+    def test_a_standard_stream_as_the_report(self):
+        report = plain_outputs(HEADER + DAY)[0]["report.txt"]
+        # (name, shell command, file that receives the report, its start)
+        cases = [
+            ("/dev/stdout appended", "exec %s in.dat /dev/stdout >> all.txt",
+             "all.txt", b"earlier\n"),
+            ("- appended", "exec %s in.dat - >> all.txt", "all.txt",
+             b"earlier\n"),
+            ("/dev/stdout into a pipe",
+             "%s in.dat /dev/stdout | cat > piped.txt", "piped.txt", b""),
+            ("/dev/stderr into a pipe",
+             "%s in.dat /dev/stderr 2>&1 >/dev/null | cat > piped.txt",
+             "piped.txt", b""),
+        ]
+        for name, command, target, start in cases:
+            with self.subTest(name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                d.write("all.txt", b"earlier\n")
+                r = subprocess.run(["bash", "-c", "set -o pipefail; " +
+                                    command % PROGRAM], cwd=d.path,
+                                   capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(d.read(target), start + report)
+                self.assertEqual(d.dot_files(), [])
+        # Standard output that is the input is caught as any other name.
+        with Folder() as d:
+            d.write("in.dat", HEADER + DAY)
+            r = subprocess.run(["bash", "-c", "exec %s in.dat /dev/stdout "
+                                ">> in.dat" % PROGRAM], cwd=d.path,
+                               capture_output=True)
+            self.assertEqual((r.returncode, r.stderr),
+                             (2, b"etcross: cannot open '/dev/stdout': it is "
+                                 b"the weather input file\n"))
+            self.assertEqual(d.read("in.dat"), HEADER + DAY)
+
+    def test_the_longest_names_the_file_system_takes(self):
+        report = plain_outputs(HEADER + DAY)[0]["report.txt"]
+        for length in (247, 250, 255, 256):
+            name = "r" * (length - 4) + ".txt"
+            with self.subTest(length), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                status, _, err = run(["in.dat", name], d.path)
+                if length <= 255:
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertEqual(d.read(name), report)
+                else:
+                    self.assertEqual(status, 2)
+                    self.assertEqual(err, ("etcross: cannot open '%s': File "
+                                           "name too long\n" % name).encode())
+                self.assertEqual(d.dot_files(), [])
+
+    def test_a_dangling_link_as_the_report(self):
+        report = plain_outputs(HEADER + DAY)[0]["report.txt"]
+        # (case, links made, arguments, status, standard error)
+        cases = [
+            ("to another output", {"rep.txt": "out/DAILY"},
+             ["-o", "out", "in.dat", "rep.txt"], 2,
+             b"etcross: cannot open 'rep.txt': it is the file out/DAILY\n"),
+            ("through a second link", {"rep.txt": "l2", "l2": "DAILY"},
+             ["in.dat", "rep.txt"], 2,
+             b"etcross: cannot open 'rep.txt': it is the file DAILY\n"),
+            ("to a new name", {"rep.txt": "new.txt"}, ["in.dat", "rep.txt"],
+             0, b""),
+        ]
+        for name, links, args, status, message in cases:
+            with self.subTest(name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                for link, target in links.items():
+                    os.symlink(target, os.path.join(d.path, link))
+                self.assertEqual(run(args, d.path)[::2], (status, message))
+                self.assertTrue(os.path.islink(os.path.join(d.path,
+                                                            "rep.txt")))
+                if status == 0:
+                    self.assertEqual(d.read("new.txt"), report)
+                else:
+                    self.assertEqual(sorted(os.listdir(d.path)),
+                                     sorted(["in.dat"] + list(links)))
+
+
+class InterruptsAtChosenMoments(unittest.TestCase):
+    """strace holds the program in the creation of its temporaries or among
+    its renames, and an interrupt comes then. Ended by the signal, the
+    folder holds every earlier output; ended with its status, every new one;
+    never a temporary."""
+
+    def setUp(self):
+        if shutil.which("strace") is None:
+            self.skipTest("needs strace")
+        if subprocess.run(["strace", "-o", "/dev/null", "true"],
+                          capture_output=True).returncode != 0:
+            self.skipTest("cannot trace a process here")
+
+    def interrupted(self, d, sig, calls, hold, moment):
+        """Runs the program on in.dat, each of the system calls `calls` held
+        0.2 s at its `hold` (delay_enter or delay_exit), and sends sig once
+        moment(d) is true. Returns the status and standard error."""
+        p = subprocess.Popen(
+            ["strace", "-f", "-o", "/dev/null", "-e", "trace=" + calls,
+             "-e", "inject=%s:%s=200000" % (calls, hold), PROGRAM, "in.dat"],
+            cwd=d.path, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            deadline = time.time() + 60
+            while not moment(d):
+                self.assertIsNone(p.poll(), "ended before the moment")
+                self.assertLess(time.time(), deadline)
+                time.sleep(0.002)
+            with open("/proc/%d/task/%d/children" % (p.pid, p.pid)) as f:
+                program = int(f.read().split()[0])
+            os.kill(program, sig)
+            _, err = p.communicate(timeout=120)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        return p.returncode, err
+
+    def test_while_the_temporaries_are_made(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(sig.name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                write_earlier(d)
+                status, _ = self.interrupted(
+                    d, sig, "openat", "delay_exit",
+                    lambda d: d.dot_files() != [])
+                self.assertEqual(status, -sig)
+                expect_earlier(self, d)
+
+    def test_among_the_renames(self):
+        new = plain_outputs(HEADER + DAY)[0]
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(sig.name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                write_earlier(d)
+                status, err = self.interrupted(
+                    d, sig, "rename,renameat,renameat2", "delay_enter",
+                    lambda d: d.read("report.txt") != b"earlier report.txt\n")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(err, b"etcross: %s came while the outputs "
+                                      b"were replaced; the run completed, and "
+                                      b"every output is the new one\n" %
+                                 sig.name.encode())
+                for name in OUTPUTS:
+                    self.assertEqual(d.read(name), new[name], name)
+                self.assertEqual(d.dot_files(), [])
+
+
+class ProcessLimits(unittest.TestCase):
+    """Closed standard descriptors and a file size limit."""
+
+    def test_closed_standard_descriptors(self):
+        cut = HEADER + DAY + b"2001 7 16 197 33.0"
+        expected, message = plain_outputs(cut)
+        self.assertIn(b"the file ends inside this daily record", message)
+        for name, args, status in [("a cut record", "cut.dat", 1),
+                                   ("the dialogue", "", 2)]:
+            with self.subTest(name), Folder() as d:
+                d.write("cut.dat", cut)
+                r = subprocess.run(["bash", "-c", "exec %s %s <&- >&- 2>&-" %
+                                    (PROGRAM, args)], cwd=d.path)
+                self.assertEqual(r.returncode, status)
+                if status == 1:
+                    for n in OUTPUTS:
+                        self.assertEqual(d.read(n), expected[n], n)
+                else:
+                    self.assertEqual(os.listdir(d.path), ["cut.dat"])
+
+    def test_a_write_past_the_file_size_limit(self):
+        limit = 100 * 512  # ulimit -f 100
+        for name, args in [("earlier outputs", ["in.dat"]),
+                           ("a new output folder", ["-o", "new/out",
+                                                    "in.dat"])]:
+            with self.subTest(name), Folder() as d:
+                d.write("in.dat", many_years(range(2001, 2004)))
+                write_earlier(d)
+                status, _, err = run(args, d.path, limit_fsize=limit)
+                self.assertEqual(status, 3, err)
+                self.assertRegex(err, rb"^etcross: [\w./]+: cannot write: "
+                                      rb"File too large; no output was "
+                                      rb"replaced\n$")
+                expect_earlier(self, d)
+                self.assertFalse(os.path.exists(os.path.join(d.path, "new")))
+
+
+class SharedFolders(unittest.TestCase):
+    """Folders shared with another user: written but not read, sticky."""
+    NOBODY = 65534
+
+    def setUp(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv to act as another user")
+
+    def blocked_run(self, d, folder):
+        """A run as nobody writing into folder, blocked on its DAILY, a
+        FIFO that the returned holder keeps open and does not read."""
+        d.write("in.dat", many_years(range(2001, 2011)))
+        os.chmod(d.path, 0o777)
+        os.chmod(os.path.join(d.path, "in.dat"), 0o444)
+        fifo = os.path.join(d.path, folder, "DAILY")
+        os.mkfifo(fifo, 0o666)
+        os.chmod(fifo, 0o666)
+        holder = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        p = subprocess.Popen(["setpriv", "--reuid=%d" % self.NOBODY,
+                              "--regid=%d" % self.NOBODY, "--clear-groups",
+                              PROGRAM, "-o", folder, "in.dat"], cwd=d.path,
+                             stderr=subprocess.PIPE)
+        time.sleep(1.0)
+        self.assertIsNone(p.poll(), "the run did not block")
+        return p, holder
+
+    def test_a_folder_written_but_not_read_is_locked(self):
+        with Folder() as d:
+            shared = os.path.join(d.path, "shared")
+            os.mkdir(shared)
+            os.chown(shared, self.NOBODY, self.NOBODY)
+            p, holder = self.blocked_run(d, "shared")
+            try:
+                os.chmod(shared, 0o300)
+                for user in (self.NOBODY, None):  # None: root, who can read
+                    status, _, err = run(["-o", "shared", "in.dat"], d.path,
+                                         user=user, timeout=30)
+                    self.assertEqual(
+                        (status, err),
+                        (2, b"etcross: shared: another run is writing its "
+                            b"outputs in this folder\n"), user)
+            finally:
+                p.terminate()
+                p.communicate()
+                os.close(holder)
+            self.assertEqual(p.returncode, -signal.SIGTERM)
+            self.assertEqual(os.listdir(shared), ["DAILY"])
+
+    def test_outputs_of_another_user_in_a_sticky_folder(self):
+        # Present at the start: refused before anything is written.
+        with Folder() as d:
+            os.chmod(d.path, 0o1777)
+            d.write("in.dat", HEADER + DAY)
+            d.write("SOLAR", b"root's SOLAR\n")
+            os.chmod(os.path.join(d.path, "SOLAR"), 0o666)
+            status, _, err = run(["in.dat"], d.path, user=self.NOBODY)
+            self.assertEqual((status, err), (2, b"etcross: cannot open "
+                                                b"'SOLAR': Operation not "
+                                                b"permitted\n"))
+            self.assertEqual(d.read("SOLAR"), b"root's SOLAR\n")
+            self.assertEqual(sorted(os.listdir(d.path)), ["SOLAR", "in.dat"])
+        # Made during the run: checked before the first rename.
+        with Folder() as d:
+            shared = os.path.join(d.path, "shared")
+            os.mkdir(shared)
+            os.chmod(shared, 0o1777)
+            p, holder = self.blocked_run(d, "shared")
+            try:
+                d.write("shared/SOLAR", b"root's SOLAR\n")
+                os.chmod(os.path.join(shared, "SOLAR"), 0o666)
+                os.set_blocking(holder, True)
+                while os.read(holder, 1 << 16):
+                    pass
+                _, err = p.communicate(timeout=60)
+            finally:
+                if p.poll() is None:
+                    p.kill()
+                    p.wait()
+                os.close(holder)
+            self.assertEqual((p.returncode, err),
+                             (3, b"etcross: shared/SOLAR: cannot replace: "
+                                 b"Operation not permitted; no output was "
+                                 b"replaced\n"))
+            self.assertEqual(sorted(os.listdir(shared)), ["DAILY", "SOLAR"])
+            self.assertEqual(d.read("shared/SOLAR"), b"root's SOLAR\n")
+
+
+class Leftovers(unittest.TestCase):
+    """A refused run removes the folders it made; the dialogue's input a
+    folder; a system file that is a FIFO."""
+
+    def test_a_refused_run_removes_the_folders_it_made(self):
+        # (case, arguments, folder there before, standard error)
+        cases = [
+            ("the input as the report", ["-o", "new/a/b", "in.dat", "in.dat"],
+             None, b"etcross: cannot open 'in.dat': it is the weather input "
+                   b"file\n"),
+            ("a report that cannot be opened",
+             ["-o", "new/a/b", "in.dat", "no/such/rep.txt"], None,
+             b"etcross: cannot open 'no/such/rep.txt': No such file or "
+             b"directory\n"),
+            ("under a folder that was there",
+             ["-o", "old/a/b", "in.dat", "in.dat"], "old",
+             b"etcross: cannot open 'in.dat': it is the weather input "
+             b"file\n"),
+        ]
+        for name, args, before, message in cases:
+            with self.subTest(name), Folder() as d:
+                d.write("in.dat", HEADER + DAY)
+                if before:
+                    os.mkdir(os.path.join(d.path, before))
+                self.assertEqual(run(args, d.path)[::2], (2, message))
+                self.assertEqual(sorted(os.listdir(d.path)),
+                                 sorted(["in.dat"] + ([before] if before
+                                                      else [])))
+                if before:
+                    self.assertEqual(os.listdir(os.path.join(d.path,
+                                                             before)), [])
+
+    def test_a_folder_as_the_dialogue_input(self):
+        with Folder() as d:
+            folder = os.open(d.path, os.O_RDONLY)
+            try:
+                r = subprocess.run([PROGRAM], cwd=d.path, stdin=folder,
+                                   capture_output=True, timeout=60)
+            finally:
+                os.close(folder)
+            self.assertEqual((r.returncode, r.stderr),
+                             (2, b"etcross: cannot read the console input: "
+                                 b"Is a directory\n"))
+            self.assertEqual(os.listdir(d.path), [])
+
+    def test_a_fifo_in_place_of_a_system_file(self):
+        """In a mount namespace of its own, every system file the program
+        may read at its start is a FIFO nobody writes."""
+        system_files = ["/sys/kernel/mm/transparent_hugepage/enabled",
+                        "/proc/loadavg"]
+        present = [f for f in system_files if os.path.isfile(f)]
+        if os.geteuid() != 0 or not shutil.which("unshare") or not present:
+            self.skipTest("needs root, unshare and the system files")
+        expected, findings = plain_outputs(station_text())
+        with Folder() as d:
+            d.write("in.dat", station_text())
+            os.mkfifo(os.path.join(d.path, "fifo"))
+            binds = "".join("mount --bind fifo %s && " % f for f in present)
+            r = subprocess.run(["unshare", "--mount", "sh", "-c",
+                                binds + "exec %s in.dat" % PROGRAM],
+                               cwd=d.path, capture_output=True, timeout=60)
+            if b"mount" in r.stderr and r.returncode != 0:
+                self.skipTest("cannot mount here: %s" % r.stderr)
+            self.assertEqual((r.returncode, r.stderr), (0, findings))
+            for name in OUTPUTS:
+                self.assertEqual(d.read(name), expected[name], name)
+
+
+class SiteLatitude(unittest.TestCase):
+    def test_a_latitude_off_the_earth_stops_before_any_day(self):
+        for lat, stops in [(b"133", True), (b"-90.5", True),
+                           (b"90.001", True), (b"90", False), (b"-90", False),
+                           (b"-0", False)]:
+            with self.subTest(lat.decode()), Folder() as d:
+                d.write("in.dat", HEADER.replace(b"42.55", lat) + DAY)
+                status, _, err = run(["in.dat"], d.path)
+                daily = [l for l in d.read("DAILY").split(b"\n")
+                         if l.startswith(b" 2001")]
+                if not stops:
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(len(daily), 1)
+                    continue
+                self.assertEqual(status, 1)
+                self.assertEqual(err, b"etcross: in.dat:2: LAT = " + lat +
+                                 b" is outside -90 to 90 degrees: the site "
+                                 b"line names no place on Earth\n"
+                                 b"etcross: in.dat: 1 finding in the header; "
+                                 b"etcross --check lists them in checks.csv\n")
+                self.assertEqual(daily, [])
 
 
 def fixed_columns(line, widths):
