@@ -485,7 +485,10 @@ class InterruptsAtChosenMoments(unittest.TestCase):
         p = subprocess.Popen(
             ["strace", "-f", "-o", "/dev/null", "-e", "trace=" + calls,
              "-e", "inject=%s:%s=200000" % (calls, hold), PROGRAM, "in.dat"],
-            cwd=d.path, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            cwd=d.path, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            # The leak checker of a sanitized build traces the process at
+            # its exit: not under strace.
+            env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         try:
             deadline = time.time() + 60
             while not moment(d):
