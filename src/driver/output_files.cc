@@ -94,14 +94,15 @@ FolderLock::~FolderLock() {
 }
 
 bool FolderLock::Acquire(const std::string& folder) {
-  // Two locks, both released by the kernel when the process ends. An
-  // flock on the folder, which file systems shared between machines may
-  // carry; it needs the folder opened for reading. And, for every folder,
-  // one this user may read or not (mode 0300), a socket bound to a name
-  // in the kernel's abstract namespace made of the folder's device and
-  // inode: two runs on this machine cannot both hold it. A folder that
-  // cannot be looked up fails at the outputs' own opens, with their
-  // reason; where neither lock can be had the run goes on unlocked.
+  // Two locks, both released by the kernel however the process ends:
+  // - an flock on the folder, which a file system shared between machines
+  //   may carry to the others; it needs the folder open for reading;
+  // - a socket bound to a name in the kernel's abstract namespace made of
+  //   the folder's device and inode, which needs no permission at all (a
+  //   folder of mode 0300 has it too): two runs on this machine cannot
+  //   both hold it.
+  // A folder that cannot be looked up fails at the outputs' own opens,
+  // with their reason; where neither lock can be had the run goes on.
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return true;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

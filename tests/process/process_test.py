@@ -603,9 +603,11 @@ class SharedFolders(unittest.TestCase):
             shared = os.path.join(d.path, "shared")
             os.mkdir(shared)
             os.chown(shared, self.NOBODY, self.NOBODY)
+            os.chmod(shared, 0o300)
+            # The first run cannot open the folder for reading, so holds
+            # no flock on it.
             p, holder = self.blocked_run(d, "shared")
             try:
-                os.chmod(shared, 0o300)
                 for user in (self.NOBODY, None):  # None: root, who can read
                     status, _, err = run(["-o", "shared", "in.dat"], d.path,
                                          user=user, timeout=30)
