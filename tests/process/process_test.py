@@ -488,7 +488,8 @@ class InterruptsAtChosenMoments(unittest.TestCase):
             cwd=d.path, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             # The leak checker of a sanitized build traces the process at
             # its exit: not under strace.
-            env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+            env=dict(os.environ, ASAN_OPTIONS=os.environ.get(
+                "ASAN_OPTIONS", "") + ":detect_leaks=0"))
         try:
             deadline = time.time() + 60
             while not moment(d):
@@ -712,8 +713,11 @@ class Leftovers(unittest.TestCase):
         system_files = ["/sys/kernel/mm/transparent_hugepage/enabled",
                         "/proc/loadavg"]
         present = [f for f in system_files if os.path.isfile(f)]
-        if os.geteuid() != 0 or not shutil.which("unshare") or not present:
-            self.skipTest("needs root, unshare and the system files")
+        if (os.geteuid() != 0 or not shutil.which("unshare") or not present
+                or subprocess.run(["unshare", "--mount", "true"],
+                                  capture_output=True).returncode != 0):
+            self.skipTest("needs root, a mount namespace and the system "
+                          "files")
         expected, findings = plain_outputs(station_text())
         with Folder() as d:
             d.write("in.dat", station_text())
