@@ -9,6 +9,8 @@
 #include "bench/station_generator.h"
 #include "driver/program_state.h"
 #include "driver/run.h"
+#include "input/normalise.h"
+#include "reports/negative_log.h"
 #include "reports/daily_files.h"
 
 namespace etcross {
@@ -58,10 +60,10 @@ void BM_ComputeDay(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;  // not open: a log line would go nowhere
   etcross::NegativeLog log(negdata);
-  const Real32 wd = s->day.WD;
+  const Observation day = Normalise(s->day);
   for (auto _ : state) {
-    s->day.WD = wd;
-    ComputeDay(*s, log);
+    const DayResults results = ComputeDay(day, 1, *s);
+    FileDayResults(results, day, s->store, log);
     benchmark::DoNotOptimize(s->store.ETOSLV(1, 7));
   }
 }
@@ -71,7 +73,8 @@ void BM_FormatDailyLines(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;
   etcross::NegativeLog log(negdata);
-  ComputeDay(*s, log);
+  const Observation obs = Normalise(s->day);
+  FileDayResults(ComputeDay(obs, 1, *s), obs, s->store, log);
   s->store.KNT = 2;  // no headings
   DailyFiles files;
   const char* names[] = {"/dev/null", "/dev/null", "/dev/null", "/dev/null",
@@ -83,8 +86,7 @@ void BM_FormatDailyLines(benchmark::State& state) {
   files.km82_etos.Open(names[4]);
   s->store.ETrs(2, 7) = s->store.ETrs(1, 7);
   DayOutputs day;
-  CaptureDay({s->day, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store},
-             s->day.WD, &day);
+  CaptureDay({obs, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store}, &day);
   for (auto _ : state) WriteDailyLines(day, files);
 }
 BENCHMARK(BM_FormatDailyLines);

@@ -119,9 +119,9 @@ void DataChecks::CheckHeader(const SiteHeader& site, std::int32_t header_year,
   }
 }
 
-void DataChecks::CheckRecord(const DailyRecord& day, Real32 WD,
-                             const ReadShape& shape, double RA, double RSO,
-                             double EMX) {
+void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
+                             double RA, double RSO, double EMX) {
+  const Real32 WD = day.WD;
   const std::int64_t line = shape.first_line;
   const bool valid = IsValidDate(day.YEAR, day.M, day.DAY);
   const std::int64_t number = valid ? DayNumber(day.YEAR, day.M, day.DAY) : 0;

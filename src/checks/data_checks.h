@@ -13,6 +13,7 @@
 
 #include "common/real32.h"
 #include "input/free_format.h"
+#include "input/observation.h"
 #include "input/weather_input.h"
 #include "reports/csv_tables.h"
 #include "reports/output_file.h"
@@ -104,11 +105,11 @@ class DataChecks {
   // The header's checks; header_year is its YEAR.
   void CheckHeader(const SiteHeader& site, std::int32_t header_year,
                    const HeaderFacts& facts);
-  // One record of the all-years pass, once its day is computed: WD as
-  // read, RA and RSO of its day, and EMX, the saturation vapour pressure
-  // at TMAX the day's terms computed (kPa).
-  void CheckRecord(const DailyRecord& day, Real32 WD, const ReadShape& shape,
-                   double RA, double RSO, double EMX);
+  // One record of the all-years pass, once its day is computed: its
+  // observation (WD at ZM), RA and RSO of its day, and EMX, the saturation
+  // vapour pressure at TMAX the day's terms computed (kPa).
+  void CheckRecord(const Observation& day, const ReadShape& shape, double RA,
+                   double RSO, double EMX);
 
   std::int64_t findings() const { return findings_; }
   std::int64_t header_findings() const { return header_findings_; }

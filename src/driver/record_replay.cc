@@ -12,7 +12,7 @@ RecordReplay::RecordReplay(NegativeSink& log) : log_(log) {
 }
 
 void RecordReplay::Negative(std::string_view label, double value,
-                            const DailyRecord& day) {
+                            const Observation& day) {
   log_.Negative(label, value, day);
   if (!usable_) return;
   if (negatives_.size() == kMaxNegatives) {
@@ -23,7 +23,7 @@ void RecordReplay::Negative(std::string_view label, double value,
                         day.M, day.DAY});
 }
 
-void RecordReplay::AddRecord(const DailyRecord& day, bool plain) {
+void RecordReplay::AddRecord(const Observation& day, bool plain) {
   if (!usable_) return;
   if (!plain) {
     GiveUp();
@@ -90,7 +90,7 @@ void RecordReplay::File(SampleStore& store) {
   while (negative_ < negatives_.size() &&
          negatives_[negative_].record == record) {
     const LoggedNegative& n = negatives_[negative_++];
-    DailyRecord day;
+    Observation day;
     day.YEAR = n.year;
     day.M = n.month;
     day.DAY = n.day;

@@ -19,8 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "input/observation.h"
 #include "input/weather_input.h"
-#include "reports/negative_log.h"
+#include "methods/day_results.h"
 #include "stats/sample_store.h"
 
 namespace etcross {
@@ -33,10 +34,10 @@ class RecordReplay final : public NegativeSink {
   // The all-years pass. Negative() passes each value on to the log and
   // keeps it for the per-year pass.
   void Negative(std::string_view label, double value,
-                const DailyRecord& day) override;
+                const Observation& day) override;
   // A record filed into the store; plain when it was one line of plain
   // values.
-  void AddRecord(const DailyRecord& day, bool plain);
+  void AddRecord(const Observation& day, bool plain);
   // True while every record filed was plain (and the negatives kept stay
   // within their bound). The per-year pass may then be replayed if the
   // input also ended without a partial record.

@@ -16,9 +16,11 @@
 #include "driver/day_writer.h"
 #include "driver/record_replay.h"
 #include "driver/replaced_pages.h"
+#include "input/normalise.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/html_report.h"
+#include "reports/negative_log.h"
 #include "reports/field_line.h"
 #include "reports/regression_report.h"
 
@@ -207,8 +209,7 @@ struct PassContext {
     for (const DayOutputs& day : days) {
       switch (stream.what) {
         case DayStream::kChecks:
-          checks.CheckRecord(day.day, day.WD_read, day.read, day.RA,
-                             day.RSO, day.EMX);
+          checks.CheckRecord(day.day, day.read, day.RA, day.RSO, day.EMX);
           break;
         case DayStream::kDailyFile:
           WriteDailyLines(day, files.daily, stream.which);
@@ -321,20 +322,24 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     return;
   }
   UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
-  const Real32 wd_read = s.day.WD;  // the day's stages replace it
+  const Observation obs = Normalise(s.day);
+  const DayResults results = ComputeDay(obs, s.driver.I, s);
+  // The fixed layout's null WD keeps the previous record's value, and that
+  // value has always been the 2 m speed (the day's stages once replaced
+  // the speed as read by it in the record): the next record reads on from
+  // it.
+  s.day.WD = s.w.WD;
   if (s.driver.ITRG == -1) {
-    ComputeDay(s, c.replay);
-    c.replay.AddRecord(s.day, s.reader.shape().plain);
-  } else {
-    ComputeDay(s, c.negative_log);
-  }
-  if (s.driver.ITRG == -1) {
-    const DayView view{s.day, s.driver.I, s.cal, s.w,
-                       s.crop, s.pm,      s.kim, s.store};
+    FileDayResults(results, obs, s.store, c.replay);
+    c.replay.AddRecord(obs, s.reader.shape().plain);
+    const DayView view{obs,    s.driver.I, s.cal, s.w,
+                       s.crop, s.pm,       s.kim, s.store};
     DayOutputs& day = c.writer.Next();
-    CaptureDay(view, wd_read, &day);
+    CaptureDay(view, &day);
     day.read = s.reader.shape();
     c.writer.Commit();
+  } else {
+    FileDayResults(results, obs, s.store, c.negative_log);
   }
 }
 
@@ -520,15 +525,17 @@ std::string FindingsSummary(const DataChecks& checks, bool listed) {
 
 }  // namespace
 
-void ComputeDay(ProgramState& s, NegativeSink& negdata) {
-  const std::int32_t I = s.driver.I;
-  ComputeTemperatureTerms(s.site, s.day, I, s.w);
-  ComputeRadiationBalance(s.site, s.day, s.cal, s.w);
-  ComputeWindTerms(s.site, s.day, s.w);
-  ComputeAscePenmanMonteith(s.site, s.day, s.w, s.crop, s.pm, s.store, negdata);
-  ComputeAsceStandardized(s.day, I, s.w, s.st, s.store, negdata);
-  ComputeKimberlyPenman(s.day, s.w, s.kim, s.store, negdata);
-  ComputeHargreaves(s.day, I, s.cal, s.w, s.hg, s.store);
+DayResults ComputeDay(const Observation& day, std::int32_t I,
+                      ProgramState& s) {
+  DayResults results;
+  ComputeTemperatureTerms(s.site, day, I, s.w);
+  ComputeRadiationBalance(s.site, day, s.cal, s.w);
+  ComputeWindTerms(s.site, day, s.w);
+  ComputeAscePenmanMonteith(s.site, s.w, s.crop, s.pm, results);
+  ComputeAsceStandardized(I, s.w, s.st, results);
+  ComputeKimberlyPenman(day, s.w, s.kim, results);
+  ComputeHargreaves(day, I, s.cal, s.w, s.hg, results);
+  return results;
 }
 
 int RunStation(const RunOptions& options, OutputFile* console,

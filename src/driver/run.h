@@ -6,7 +6,8 @@
 
 #include "common/diagnostic.h"
 #include "driver/run_options.h"
-#include "reports/negative_log.h"
+#include "input/observation.h"
+#include "methods/day_results.h"
 #include "reports/output_file.h"
 
 namespace etcross {
@@ -19,8 +20,11 @@ struct ProgramState;
 int RunStation(const RunOptions& options, OutputFile* console,
                std::FILE* err);
 
-// The day's stages after the record has been counted into its slot:
-// weather terms, radiation balance, wind terms and the seven methods.
-void ComputeDay(ProgramState& s, NegativeSink& negdata);
+// The day's stages from its observation, once its record has been counted
+// into its slot: weather terms, radiation balance, wind terms and the seven
+// methods. I is the day's number in the comparison. The intermediates stay
+// in s for the daily files; the values come back for filing.
+DayResults ComputeDay(const Observation& day, std::int32_t I,
+                      ProgramState& s);
 
 }  // namespace etcross

@@ -25,8 +25,9 @@ struct SiteHeader {
   std::string_view site() const { return {SITE.data(), SITE.size()}; }
 };
 
-// The current daily record. The site line's year is read into the same
-// YEAR: the header's year is the year of the first record.
+// The current daily record of the fixed layout, as read: a null field
+// keeps the previous record's value. The site line's year is read into the
+// same YEAR: the header's year is the year of the first record.
 struct DailyRecord {
   std::int32_t YEAR = 0;  // calendar year
   std::int32_t M = 0;     // month, 1 to 12
@@ -36,10 +37,11 @@ struct DailyRecord {
   Real32 TMIN;            // minimum air temperature, degrees C
   Real32 EDPT;            // actual vapour pressure, kPa
   Real32 RS;              // solar radiation, MJ/m2/day
-  Real32 WD;              // wind speed at ZM, m/s; replaced by the 2 m speed
+  Real32 WD;              // wind speed at ZM, m/s; once the day is computed,
+                          // its 2 m speed (what a null WD carries on)
   Real32 RF;              // passed through to two daily files
-  Real32 RHMAX;           // read and not used
-  Real32 RHMIN;           // read and not used
+  Real32 RHMAX;           // maximum relative humidity, %; not used
+  Real32 RHMIN;           // minimum relative humidity, %; not used
 };
 
 // Names of the daily record's fields, in reading order.

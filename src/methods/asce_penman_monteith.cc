@@ -1,7 +1,6 @@
 #include "common/diagnostic.h"
 #include "common/join.h"
 #include "methods/methods.h"
-#include "reports/negative_log.h"
 
 namespace etcross {
 
@@ -48,12 +47,9 @@ void SetCropConstants(CropConstants& c) {
   c.RSGRS = 200 / c.LAIGRS;
 }
 
-void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
-                               const WeatherTerms& w, const CropConstants& c,
-                               PenmanMonteithTerms& pm, SampleStore& store,
-                               NegativeSink& negdata) {
-  const std::int32_t KNT = store.KNT;
-  const std::int32_t M = day.M;
+void ComputeAscePenmanMonteith(const SiteHeader& site, const WeatherTerms& w,
+                               const CropConstants& c,
+                               PenmanMonteithTerms& pm, DayResults& results) {
   // 0.1681 is the von Karman constant 0.41 squared; 86400 s/day and the
   // specific heat of air 0.001013 MJ/kg/C turn the aerodynamic term daily.
   if (!pm.have_logs || !(pm.logs_zm == site.ZM) || !(pm.logs_zh == site.ZH)) {
@@ -69,15 +65,13 @@ void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
   pm.FAC1 = w.DELTA + w.PC * (1 + c.RSALF / pm.RAALF);
   pm.FAC2 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAALF;
   pm.FAC3 = (w.RN - w.G) * w.DELTA;
-  store.ETRASCE(KNT, M) = (pm.FAC3 + pm.FAC2) / pm.FAC1 / w.XLTHT;
-  CheckNegative(kLabelETRASCE, store.ETRASCE(KNT, M), day, negdata);
+  results.et[kETRASCE] = (pm.FAC3 + pm.FAC2) / pm.FAC1 / w.XLTHT;
 
   pm.RAGRS = pm.LOGMGRS * pm.LOGHGRS / (0.1681_f32 * w.UZ);
   pm.FAC4 = w.DELTA + w.PC * (1 + c.RSGRS / pm.RAGRS);
   pm.FAC5 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAGRS;
   pm.FAC6 = (w.RN - w.G) * w.DELTA;
-  store.ETOASCE(KNT, M) = (pm.FAC6 + pm.FAC5) / pm.FAC4 / w.XLTHT;
-  CheckNegative(kLabelETOASCE, store.ETOASCE(KNT, M), day, negdata);
+  results.et[kETOASCE] = (pm.FAC6 + pm.FAC5) / pm.FAC4 / w.XLTHT;
 }
 
 }  // namespace etcross

@@ -1,13 +1,9 @@
 #include "methods/methods.h"
-#include "reports/negative_log.h"
 
 namespace etcross {
 
-void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
-                             const WeatherTerms& w, StandardizedTerms& st,
-                             SampleStore& store, NegativeSink& negdata) {
-  const std::int32_t KNT = store.KNT;
-  const std::int32_t M = day.M;
+void ComputeAsceStandardized(std::int32_t I, const WeatherTerms& w,
+                             StandardizedTerms& st, DayResults& results) {
   // Soil heat flux is 0 in the daily step; 273 is this equation's own
   // kelvin offset; 0.408 converts MJ/m2/day to mm/day.
   st.TERM1 = w.DELTA * (w.RN - 0);
@@ -16,10 +12,8 @@ void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
   st.TERMETO = (900 / (w.TAVG(I) + 273)) * st.PC1 * w.UZ * w.VPD;
   st.ETRDEM = w.DELTA + st.PC1 * (1 + 0.38_f32 * w.UZ);
   st.ETODEM = w.DELTA + st.PC1 * (1 + 0.34_f32 * w.UZ);
-  store.ETrs(KNT, M) = (0.408_f32 * st.TERM1 + st.TERMETR) / st.ETRDEM;
-  store.ETos(KNT, M) = (0.408_f32 * st.TERM1 + st.TERMETO) / st.ETODEM;
-  CheckNegative(kLabelETrs, store.ETrs(KNT, M), day, negdata);
-  CheckNegative(kLabelETos, store.ETos(KNT, M), day, negdata);
+  results.et[kETrs] = (0.408_f32 * st.TERM1 + st.TERMETR) / st.ETRDEM;
+  results.et[kETos] = (0.408_f32 * st.TERM1 + st.TERMETO) / st.ETODEM;
 }
 
 }  // namespace etcross

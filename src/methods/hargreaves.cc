@@ -2,12 +2,10 @@
 
 namespace etcross {
 
-void ComputeHargreaves(const DailyRecord& day, std::int32_t I,
+void ComputeHargreaves(const Observation& day, std::int32_t I,
                        const YearCalendar& cal, const WeatherTerms& w,
-                       HargreavesTerms& h, SampleStore& store) {
-  const std::int32_t KNT = store.KNT;
-  const std::int32_t M = day.M;
-  Real32& HG = store.ETOHGRV(KNT, M);
+                       HargreavesTerms& h, DayResults& results) {
+  Real32& HG = results.et[kETOHGRV];
   HG = 0.0023_f32 * cal.RA(day.DOY) * sqrt32(day.TMAX - day.TMIN) *
        (w.TAVG(I) + 17.8_f32);  // MJ/m2/day
   HG = HG / 2.45_f32;           // mm/day; a negative value stays
@@ -20,7 +18,7 @@ void ComputeHargreaves(const DailyRecord& day, std::int32_t I,
   h.FSLV = 0.006_f32 + 2.5E-5_f32 * h.WSLV;
   if (h.WSLV <= 80) h.FSLV = 0.008_f32;
   if (h.WSLV >= 120) h.FSLV = 0.009_f32;
-  Real32& SLV = store.ETOSLV(KNT, M);
+  Real32& SLV = results.et[kETOSLV];
   SLV = h.FSLV * w.TAV * h.RSSLV;  // inches/day
   SLV = SLV * 25.4_f32;            // mm/day
   if (SLV < 0) SLV = 0.0001_f32;

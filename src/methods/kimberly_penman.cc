@@ -1,15 +1,11 @@
 #include "methods/methods.h"
-#include "reports/negative_log.h"
 
 namespace etcross {
 
 void SetKimberlyConstants(KimberlyTerms& kim) { kim.B1 = -0.139_f32; }
 
-void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
-                           KimberlyTerms& k, SampleStore& store,
-                           NegativeSink& negdata) {
-  const std::int32_t KNT = store.KNT;
-  const std::int32_t M = day.M;
+void ComputeKimberlyPenman(const Observation& day, const WeatherTerms& w,
+                           KimberlyTerms& k, DayResults& results) {
   k.XK1 = w.DELTA / (w.DELTA + w.PC);
   k.XK2 = 1 - k.XK1;
   k.XX = day.DOY;
@@ -60,10 +56,9 @@ void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
   // The unbounded ratio RS / RSO.
   k.RB = (k.AK * (day.RS / w.RSO) + k.BK) * k.RBO;
   k.RNKIM = (1 - k.ALBEDO1) * day.RS - k.RB;
-  Real32& ET = store.ETRKIM(KNT, M);
+  Real32& ET = results.et[kETRKIM];
   ET = k.XK1 * (k.RNKIM - w.G) + 6.43_f32 * k.XK2 * k.WF * w.VPD;  // MJ/m2/day
   ET = ET / 2.45_f32;                                              // mm/day
-  CheckNegative(kLabelETRKIM, ET, day, negdata);
 }
 
 }  // namespace etcross

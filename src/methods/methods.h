@@ -1,5 +1,5 @@
-// The seven reference ET methods. Each stores its day values at slot
-// (KNT, M) of the monthly sample store.
+// The seven reference ET methods. Each sets its day values among the day's
+// results, from the day's observation and weather terms.
 #pragma once
 
 #include <array>
@@ -8,9 +8,9 @@
 
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
+#include "input/observation.h"
 #include "input/weather_input.h"
-#include "reports/negative_log.h"
-#include "stats/sample_store.h"
+#include "methods/day_results.h"
 #include "weather/weather_terms.h"
 
 namespace etcross {
@@ -93,25 +93,23 @@ std::string CheckProfileHeights(const SiteHeader& site,
                                 const CropConstants& crop);
 void SetKimberlyConstants(KimberlyTerms& kim);
 
-// ETRASCE and ETOASCE, each checked for a negative value.
-void ComputeAscePenmanMonteith(const SiteHeader& site, const DailyRecord& day,
-                               const WeatherTerms& w, const CropConstants& crop,
-                               PenmanMonteithTerms& pm, SampleStore& store,
-                               NegativeSink& negdata);
+// ETRASCE and ETOASCE.
+void ComputeAscePenmanMonteith(const SiteHeader& site, const WeatherTerms& w,
+                               const CropConstants& crop,
+                               PenmanMonteithTerms& pm, DayResults& results);
 
-// ETrs and ETos; both stored before either is checked.
-void ComputeAsceStandardized(const DailyRecord& day, std::int32_t I,
-                             const WeatherTerms& w, StandardizedTerms& st,
-                             SampleStore& store, NegativeSink& negdata);
+// ETrs and ETos.
+void ComputeAsceStandardized(std::int32_t I, const WeatherTerms& w,
+                             StandardizedTerms& st, DayResults& results);
 
-// ETRKIM, checked for a negative value.
-void ComputeKimberlyPenman(const DailyRecord& day, const WeatherTerms& w,
-                           KimberlyTerms& kim, SampleStore& store,
-                           NegativeSink& negdata);
+// ETRKIM.
+void ComputeKimberlyPenman(const Observation& day, const WeatherTerms& w,
+                           KimberlyTerms& kim, DayResults& results);
 
-// ETOHGRV (never checked) and ETOSLV (a negative value silently replaced).
-void ComputeHargreaves(const DailyRecord& day, std::int32_t I,
+// ETOHGRV (a negative value stays) and ETOSLV (a negative value silently
+// replaced by 0.0001).
+void ComputeHargreaves(const Observation& day, std::int32_t I,
                        const YearCalendar& cal, const WeatherTerms& w,
-                       HargreavesTerms& hg, SampleStore& store);
+                       HargreavesTerms& hg, DayResults& results);
 
 }  // namespace etcross

@@ -422,7 +422,7 @@ void CsvTables::Begin(const StationFacts& station) {
 std::string_view CsvTables::MakeDayRow(int maker, const DayOutputs& v) {
   DayRowMaker& m = makers_[static_cast<std::size_t>(maker)];
   CsvRow& row = m.row;
-  const DailyRecord& d = v.day;
+  const Observation& d = v.day;
   row.Field(station_fields_);
   // ISO 8601 writes years 0 to 9999 with four digits.
   if (d.YEAR >= 0 && d.YEAR <= 9999 && IsValidDate(d.YEAR, d.M, d.DAY)) {
@@ -438,7 +438,7 @@ std::string_view CsvTables::MakeDayRow(int maker, const DayOutputs& v) {
   }
   static_assert(TermsKept(Kept::kLast) + 1 <=
                 std::tuple_size_v<decltype(m.last)>);
-  row.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(v.WD_read);
+  row.Real(d.TMAX).Real(d.TMIN).Real(d.EDPT).Real(d.RS).Real(d.WD);
   FloatText* last = m.last.data();
   row.Real(d.RF, *last++);  // no rain on most days
   const std::size_t day =
@@ -465,7 +465,7 @@ std::string_view CsvTables::MakeDayRow(int maker, const DayOutputs& v) {
 }
 
 void CsvTables::CountDay(const DayOutputs& v) {
-  const DailyRecord& d = v.day;
+  const Observation& d = v.day;
   ++days_;
   if (d.YEAR >= 0 && d.YEAR <= 9999 && IsValidDate(d.YEAR, d.M, d.DAY)) {
     const std::int64_t date = DateNumber(d.YEAR, d.M, d.DAY);

@@ -56,7 +56,7 @@ void WriteDailyLine(const DayOutputs& v, OutputFile& out) {
 }
 
 void WriteElementsLine(const DayOutputs& v, OutputFile& out) {
-  const DailyRecord& d = v.day;
+  const Observation& d = v.day;
   BlankLine chars;
   FieldCursor line(chars.chars);
   line.X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
@@ -89,7 +89,7 @@ void WriteElementsLine(const DayOutputs& v, OutputFile& out) {
 }
 
 void WriteSolarLine(const DayOutputs& v, OutputFile& out) {
-  const DailyRecord& d = v.day;
+  const Observation& d = v.day;
   BlankLine chars;
   FieldCursor line(chars.chars);
   line.I(d.YEAR, 5).X(2).I(d.M, 3).X(2).I(d.DAY, 3).X(2).I(d.DOY, 3);
@@ -104,7 +104,7 @@ void WriteSolarLine(const DayOutputs& v, OutputFile& out) {
 
 // The short reference first, then the other method, both in inches/day.
 void WriteInchPairLine(const DayOutputs& v, Real32 other, OutputFile& out) {
-  const DailyRecord& d = v.day;
+  const Observation& d = v.day;
   const Real32 eto_in = v.et[kEtos] / 25.4_f32;
   const Real32 other_in = other / 25.4_f32;
   BlankLine chars;
@@ -116,12 +116,11 @@ void WriteInchPairLine(const DayOutputs& v, Real32 other, OutputFile& out) {
 
 }  // namespace
 
-void CaptureDay(const DayView& v, Real32 WD_read, DayOutputs* out) {
+void CaptureDay(const DayView& v, DayOutputs* out) {
   DayOutputs& o = *out;
   const WeatherTerms& w = v.w;
   const KimberlyTerms& k = v.kim;
   o.day = v.day;
-  o.WD_read = WD_read;
   o.KNT = v.store.KNT;
   for (std::size_t m = 0; m < kMethods.size(); ++m) {
     o.et[m] = (v.store.*kMethods[m].values)(v.store.KNT, v.day.M);

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "calendar/year_calendar.h"
-#include "input/weather_input.h"
+#include "input/free_format.h"
+#include "input/observation.h"
 #include "methods/methods.h"
 #include "reports/output_file.h"
 #include "stats/sample_store.h"
@@ -25,7 +26,7 @@ struct DailyFiles {
 
 // Where the day's values are in the run's state, read-only.
 struct DayView {
-  const DailyRecord& day;
+  const Observation& day;
   std::int32_t I;
   const YearCalendar& cal;
   const WeatherTerms& w;
@@ -38,8 +39,7 @@ struct DayView {
 // Everything a day's lines print, copied out of the run's state, so that
 // the lines can be written while the next days are computed.
 struct DayOutputs {
-  DailyRecord day;   // as computed: WD holds the 2 m wind speed
-  Real32 WD_read;    // the wind speed as read, m/s
+  Observation day;  // the day's observation
   ReadShape read;    // the lines its record was read from (the data checks)
   std::int32_t KNT;  // the day's slot in its month
   std::array<Real32, kMethodCount> et;  // mm/day, in kMethods' order
@@ -52,16 +52,8 @@ struct DayOutputs {
   Real32 RAALF, RAGRS, RSALF, RSGRS;
 };
 
-// The day's outputs from the state; WD_read is the wind speed as read.
-void CaptureDay(const DayView& v, Real32 WD_read, DayOutputs* out);
-
-// The index of a method in kMethods, by name.
-constexpr std::size_t MethodIndex(std::string_view name) {
-  for (std::size_t k = 0; k < kMethods.size(); ++k) {
-    if (kMethods[k].name == name) return k;
-  }
-  return kMethods.size();
-}
+// The day's outputs from the state.
+void CaptureDay(const DayView& v, DayOutputs* out);
 
 // The five files as bits of a set.
 enum : unsigned {

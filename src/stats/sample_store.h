@@ -81,6 +81,14 @@ inline constexpr std::array<MethodInfo, kMethodCount> kMethods = {{
     {"EToSLV", &SampleStore::ETOSLV},
 }};
 
+// The index of a method in kMethods, by name.
+constexpr std::size_t MethodIndex(std::string_view name) {
+  for (std::size_t k = 0; k < kMethods.size(); ++k) {
+    if (kMethods[k].name == name) return k;
+  }
+  return kMethods.size();
+}
+
 // At least `slots` slots in every month from now on.
 inline void SizeStore(SampleStore& store, std::int32_t slots) {
   for (const MethodInfo& method : kMethods) {

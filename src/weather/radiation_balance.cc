@@ -2,7 +2,7 @@
 
 namespace etcross {
 
-void ComputeRadiationBalance(const SiteHeader& site, const DailyRecord& day,
+void ComputeRadiationBalance(const SiteHeader& site, const Observation& day,
                              const YearCalendar& cal, WeatherTerms& w) {
   const Real32 RA = cal.RA(day.DOY);
   w.ALBEDO = 0.23_f32;

@@ -20,7 +20,7 @@ std::string CheckLatitude(const SiteHeader& site) {
                "on Earth"});
 }
 
-void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
+void ComputeTemperatureTerms(const SiteHeader& site, const Observation& day,
                              std::int32_t I, WeatherTerms& w) {
   w.TAVG(I) = (day.TMAX + day.TMIN) * 0.5_f32;
   const Real32 T = w.TAVG(I);
@@ -44,7 +44,7 @@ void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
   w.PC = 0.001013_f32 * w.PX / (0.622_f32 * w.XLTHT);
 }
 
-void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
+void ComputeWindTerms(const SiteHeader& site, const Observation& day,
                       WeatherTerms& w) {
   // Logarithmic profile from ZM to 2 m, applied at ZM = 2 m too.
   if (!w.have_wind_log || !(w.wind_log_zm == site.ZM)) {
@@ -52,9 +52,9 @@ void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
     w.wind_log_zm = site.ZM;
     w.have_wind_log = true;
   }
-  day.WD = 4.87_f32 * day.WD / w.WIND_LOG;
-  w.WDKM = 86.4_f32 * day.WD;
-  w.UZ = day.WD;
+  w.WD = 4.87_f32 * day.WD / w.WIND_LOG;
+  w.WDKM = 86.4_f32 * w.WD;
+  w.UZ = w.WD;
   if (w.UZ < 0.01_f32) w.UZ = 0.01_f32;
   w.VPD = (w.EMX + w.EMN) * 0.5_f32 - day.EDPT;
 }

@@ -7,6 +7,7 @@
 
 #include "calendar/year_calendar.h"
 #include "common/real32.h"
+#include "input/observation.h"
 #include "input/weather_input.h"
 #include "stats/sample_store.h"
 
@@ -28,6 +29,7 @@ struct WeatherTerms {
   Real32 PX;       // mean atmospheric pressure, kPa
   Real32 DENSITY;  // air density, kg/m3
   Real32 PC;       // psychrometric constant, kPa per degree C
+  Real32 WD;       // wind speed at 2 m, m/s
   Real32 WDKM;     // 2 m wind run, km/day
   Real32 UZ;       // 2 m wind speed, at least 0.01 m/s
   Real32 VPD;      // vapour pressure deficit, kPa
@@ -51,7 +53,7 @@ struct WeatherTerms {
 
 // Mean temperature, vapour pressures, slope, latent heat, pressure, density
 // and psychrometric constant of day I.
-void ComputeTemperatureTerms(const SiteHeader& site, const DailyRecord& day,
+void ComputeTemperatureTerms(const SiteHeader& site, const Observation& day,
                              std::int32_t I, WeatherTerms& w);
 
 // Why the wind height leaves the 2 m adjustment undefined (67.8 * ZM - 5.42
@@ -61,13 +63,13 @@ std::string CheckWindHeight(const SiteHeader& site);
 // an empty string when it names one.
 std::string CheckLatitude(const SiteHeader& site);
 
-// Replaces day.WD by the 2 m speed, then sets WDKM, UZ and VPD.
-void ComputeWindTerms(const SiteHeader& site, DailyRecord& day,
+// The 2 m wind speed WD from the speed at ZM, then WDKM, UZ and VPD.
+void ComputeWindTerms(const SiteHeader& site, const Observation& day,
                       WeatherTerms& w);
 
 // Clear-sky radiation, the bounded radiation ratio, long-wave, short-wave
 // and net radiation, soil heat flux and the temperature-range estimate.
-void ComputeRadiationBalance(const SiteHeader& site, const DailyRecord& day,
+void ComputeRadiationBalance(const SiteHeader& site, const Observation& day,
                              const YearCalendar& cal, WeatherTerms& w);
 
 }  // namespace etcross

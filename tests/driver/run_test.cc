@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -347,6 +348,70 @@ TEST(RunTest, YearSegmentsFollowTheRecords) {
   // first day in the whole input (January, March, May).
   const std::string daily = dir.Read("DAILY");
   EXPECT_EQ(CountLines(daily), 3 * 4 + 7);
+}
+
+}  // namespace
+}  // namespace etcross
+
+namespace etcross {
+namespace {
+
+using testing::ScratchFolder;
+
+// The fields of a comma-separated line.
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) {
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+TEST(RunTest, NullWindKeepsThePreviousDaysTwoMetreSpeed) {
+  // Wind measured at 10 m: the 2 m speed is 4.87 / ln(67.8 * 10 - 5.42) =
+  // 4.87 / 6.51112 = 0.747951 of it. A null WD keeps the previous
+  // record's value, which the fixed layout has always made the previous
+  // day's 2 m speed: 4 m/s, then 4 * 0.747951 = 2.99180 taken as read at
+  // 10 m, then 2.99180 * 0.747951 = 2.23772.
+  ScratchFolder dir;
+  dir.Write("in.dat",
+            "'Windy Site'\n2001 42.55 -114.35 1195 2 10\n"
+            "2001 7 15 196 33.0 14.0 1.20 29.0 4.0 5.0 70 20\n"
+            "2001,7,16,197,33.0,14.0,1.20,29.0,,5.0,70,20\n"
+            "2001,7,17,198,33.0,14.0,1.20,29.0,,5.0,70,20\n");
+  const auto r = dir.RunArgs({"--csv", "in.dat", "rep.txt"});
+  ASSERT_EQ(r.status, kExitNormal) << r.errors;
+  const double u2[] = {2.99180, 2.23772, 1.67371};
+  // ELEMENTS: UZ, F7.3, ends where its heading ends.
+  std::stringstream elements(dir.Read("ELEMENTS"));
+  std::string heading;
+  std::getline(elements, heading);
+  const std::size_t uz_end = heading.find(" UZ ") + 3;
+  ASSERT_NE(uz_end, std::string::npos + 3);
+  for (const double expected : u2) {
+    std::string line;
+    ASSERT_TRUE(std::getline(elements, line));
+    EXPECT_NEAR(std::stod(line.substr(uz_end - 7, 7)), expected, 6e-4)
+        << line;
+  }
+  // daily.csv: WD as the day's observation had it, and UZ.
+  std::stringstream csv(dir.Read("daily.csv"));
+  std::string line;
+  std::getline(csv, line);
+  const std::vector<std::string> names = CsvFields(line);
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(
+        std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  const double wd_read[] = {4.0, u2[0], u2[1]};
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_TRUE(std::getline(csv, line));
+    const std::vector<std::string> fields = CsvFields(line);
+    ASSERT_LT(column("UZ"), fields.size());
+    EXPECT_NEAR(std::stod(fields[column("WD")]), wd_read[k], 2e-5) << line;
+    EXPECT_NEAR(std::stod(fields[column("UZ")]), u2[k], 2e-5) << line;
+  }
 }
 
 }  // namespace

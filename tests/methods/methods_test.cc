@@ -17,7 +17,7 @@ namespace {
 // A day whose weather terms are set directly.
 struct Fixture {
   SiteHeader site;
-  DailyRecord day;
+  Observation day;
   YearCalendar cal;
   WeatherTerms w;
   CropConstants crop;
@@ -25,6 +25,7 @@ struct Fixture {
   StandardizedTerms st;
   KimberlyTerms kim;
   HargreavesTerms hg;
+  DayResults results;
   SampleStore store;
   std::string log_text;  // before the file that writes into it
   OutputFile negdata;
@@ -43,6 +44,8 @@ struct Fixture {
     store.IDY(7) = 1;
     negdata.AttachMemory(&log_text);
   }
+  // The day's value of a method, as computed.
+  double Value(std::size_t method) const { return results.et[method]; }
   std::string Log() {
     negdata.Flush();
     return log_text;
@@ -77,8 +80,7 @@ TEST(AscePenmanMonteithTest, AerodynamicResistances) {
     f.w.DENSITY = 1.0;
     f.w.VPD = 1.0;
     f.w.RN = 10;
-    ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                              f.log);
+    ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
     EXPECT_NEAR(f.pm.RAGRS * uz, 207.7, 0.2);
     EXPECT_NEAR(f.pm.RAALF * uz, 109.9, 0.2);
   }
@@ -99,11 +101,10 @@ TEST(AscePenmanMonteithTest, GrassMatchesTheStandardizedShortReference) {
   f.w.UZ = 2.078;
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
-  ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                            f.log);
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
-  EXPECT_NEAR(f.store.ETOASCE(1, 7) / f.store.ETos(1, 7), 1.0, 0.03);
-  EXPECT_NEAR(f.store.ETRASCE(1, 7) / f.store.ETrs(1, 7), 1.0, 0.05);
+  ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
+  ComputeAsceStandardized(1, f.w, f.st, f.results);
+  EXPECT_NEAR(f.Value(kETOASCE) / f.Value(kETos), 1.0, 0.03);
+  EXPECT_NEAR(f.Value(kETRASCE) / f.Value(kETrs), 1.0, 0.05);
 }
 
 TEST(AsceStandardizedTest, PublishedDailyExample) {
@@ -118,11 +119,11 @@ TEST(AsceStandardizedTest, PublishedDailyExample) {
   f.w.UZ = 2.078;
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
+  ComputeAsceStandardized(1, f.w, f.st, f.results);
   EXPECT_NEAR(f.st.PC1, 0.0666, 1e-4);
-  EXPECT_NEAR(f.store.ETos(1, 7), 3.879, 2e-3);
-  EXPECT_NEAR(f.store.ETrs(1, 7), 4.606, 2e-3);
-  const double ratio = f.store.ETrs(1, 7) / f.store.ETos(1, 7);
+  EXPECT_NEAR(f.Value(kETos), 3.879, 2e-3);
+  EXPECT_NEAR(f.Value(kETrs), 4.606, 2e-3);
+  const double ratio = f.Value(kETrs) / f.Value(kETos);
   EXPECT_GT(ratio, 1.15);
   EXPECT_LT(ratio, 1.4);
   EXPECT_EQ(f.Log(), "");
@@ -153,10 +154,10 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
   f.w.RN = 0.44;
   f.w.RSO = 7.66;
   f.w.RATIO = 0.3;
-  ComputeAscePenmanMonteith(f.site, f.day, f.w, f.crop, f.pm, f.store,
-                            f.log);
-  ComputeAsceStandardized(f.day, 1, f.w, f.st, f.store, f.log);
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
+  ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
+  ComputeAsceStandardized(1, f.w, f.st, f.results);
+  ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+  FileDayResults(f.results, f.day, f.store, f.log);
   const std::string log = f.Log();
   std::istringstream lines(log);
   std::string line;
@@ -223,7 +224,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = c.doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
     EXPECT_NEAR(f.kim.AW, c.aw, 1e-6);
     EXPECT_NEAR(f.kim.BW, c.bw, 1e-6);
   }
@@ -234,7 +235,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
     if (f.kim.ALBEDO1 < low) low_day = doy;
     low = std::min(low, static_cast<double>(f.kim.ALBEDO1));
     high = std::max(high, static_cast<double>(f.kim.ALBEDO1));
@@ -261,7 +262,7 @@ TEST(KimberlyTest, CloudinessCoefficientsChosenByTheBoundedRatio) {
     Fixture f;
     f.w.RATIO = c.ratio;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
+    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
     EXPECT_EQ(static_cast<double>(f.kim.AK),
               static_cast<double>(static_cast<float>(c.ak)));
     EXPECT_EQ(static_cast<double>(f.kim.BK),
@@ -279,7 +280,7 @@ TEST(KimberlyTest, LongWaveUsesTheUnboundedRatio) {
   f.day.EDPT = 1.0;
   f.day.TMAX = 20;
   f.day.TMIN = 10;
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.store, f.log);
+  ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
   EXPECT_NEAR(f.kim.RB, (1.126 * 2 - 0.07) * f.kim.RBO, 1e-5);
   // Month and day, not DOY: 30 * 7 + 6 - 207 = 9, XA1 = (0.0154 * 9)^2.
   EXPECT_NEAR(f.kim.XA1, std::pow(0.0154 * 9, 2), 1e-7);
@@ -315,12 +316,12 @@ TEST(HargreavesTest, ValuesAndReplacements) {
     f.w.TAV = c.tav;
     f.day.RS = c.rs;
     f.w.WDKM = c.wdkm;
-    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.store);
+    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.results);
     if (!std::isnan(c.hgrv)) {
-      EXPECT_NEAR(f.store.ETOHGRV(1, 7), c.hgrv, 1e-4);
+      EXPECT_NEAR(f.Value(kETOHGRV), c.hgrv, 1e-4);
     }
     if (!std::isnan(c.slv)) {
-      EXPECT_EQ(static_cast<double>(f.store.ETOSLV(1, 7)),
+      EXPECT_EQ(static_cast<double>(f.Value(kETOSLV)),
                 static_cast<double>(static_cast<float>(c.slv)));
     }
   }
@@ -357,7 +358,7 @@ TEST(HargreavesTest, WindCoefficientJoints) {
     f.w.WDKM = c.wdkm;
     f.w.TAV = 70;
     f.day.RS = 20;
-    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.store);
+    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.results);
     // At and beyond the joints the constant itself, not the line.
     EXPECT_NEAR(f.hg.FSLV, c.fslv, 1e-9);
     if (c.fslv != 0.0085) {
@@ -365,7 +366,7 @@ TEST(HargreavesTest, WindCoefficientJoints) {
                 static_cast<double>(static_cast<float>(c.fslv)));
     }
     // RSSLV = 23.884 * 20 / 584 / 2.54 = 0.3220257 in/day; times 25.4.
-    EXPECT_NEAR(f.store.ETOSLV(1, 7), c.fslv * 70 * 0.3220257 * 25.4, 1e-4);
+    EXPECT_NEAR(f.Value(kETOSLV), c.fslv * 70 * 0.3220257 * 25.4, 1e-4);
   }
 }
 

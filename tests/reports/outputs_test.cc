@@ -99,7 +99,7 @@ TEST(DailyFilesTest, OneDayColumnByColumn) {
   auto store = std::make_unique<SampleStore>();
   auto w = std::make_unique<WeatherTerms>();
   YearCalendar cal;
-  DailyRecord day;
+  Observation day;
   day.YEAR = 2001;
   day.M = 7;
   day.DAY = 15;
@@ -132,7 +132,7 @@ TEST(DailyFilesTest, OneDayColumnByColumn) {
     ASSERT_TRUE(files.etrs_etos.Open(f[3].path()));
     ASSERT_TRUE(files.km82_etos.Open(f[4].path()));
     DayOutputs outputs;
-    CaptureDay({day, 1, cal, *w, crop, pm, kim, *store}, day.WD, &outputs);
+    CaptureDay({day, 1, cal, *w, crop, pm, kim, *store}, &outputs);
     WriteDailyLines(outputs, files);
   }
   const auto daily = f[0].Lines();

@@ -8,7 +8,7 @@ namespace {
 // A mid-latitude summer day at an irrigated site, 1195 m, wind at 2 m.
 struct Fixture {
   SiteHeader site;
-  DailyRecord day;
+  Observation day;
   YearCalendar cal;
   WeatherTerms w;
   Fixture() {
@@ -57,7 +57,8 @@ TEST(WeatherTermsTest, TypicalDayByHand) {
   EXPECT_NEAR(w.DENSITY, 3.486 * 87.949 / 296.66, 1e-4);
   EXPECT_NEAR(w.PC, 0.001013 * 87.949 / (0.622 * 2.44552), 1e-6);
   // At ZM = 2 the profile factor 4.87 / ln(130.18) = 1.000224 still applies.
-  EXPECT_NEAR(f.day.WD, 3.0 * 1.000224, 1e-5);
+  EXPECT_NEAR(w.WD, 3.0 * 1.000224, 1e-5);
+  EXPECT_EQ(static_cast<double>(f.day.WD), static_cast<double>(3.0F));
   EXPECT_NEAR(w.UZ, 3.000672, 1e-5);
   EXPECT_NEAR(w.WDKM, 86.4 * 3.000672, 1e-3);
   EXPECT_NEAR(w.VPD, (5.0300 + 1.5986) / 2 - 1.2, 5e-4);
@@ -157,19 +158,18 @@ TEST(WeatherTermsTest, BoundsAndQuirks) {
   }
 }
 
-TEST(WeatherTermsTest,
-     HumidDayGivesNegativeDeficitAndNullWindCarriesThe2mSpeed) {
+TEST(WeatherTermsTest, HumidDayGivesNegativeDeficitAndTheObservationStays) {
   Fixture f;
+  f.site.ZM = 10;
   f.day.TMAX = 2;
   f.day.TMIN = -4;
   f.day.EDPT = 0.9;  // above the mean saturation pressure, about 0.6 kPa
   f.Compute();
   EXPECT_LT(f.w.VPD, 0.0);
-  // WD now holds the 2 m speed; computing again (as a null WD in the next
-  // record would) adjusts the adjusted value once more.
-  const double first = f.day.WD;
-  ComputeWindTerms(f.site, f.day, f.w);
-  EXPECT_NEAR(f.day.WD, first * 1.000224, 1e-5);
+  // 4.87 / ln(67.8 * 10 - 5.42) = 4.87 / 6.51112 = 0.747951 at 10 m; the
+  // observation keeps the speed at ZM.
+  EXPECT_NEAR(f.w.WD, 3.0 * 0.747951, 1e-5);
+  EXPECT_EQ(static_cast<double>(f.day.WD), 3.0);
 }
 
 TEST(WeatherTermsTest, UndefinedArithmeticGivesNaNNotACrash) {
