@@ -11,7 +11,6 @@
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -21,38 +20,11 @@
 namespace etcross {
 
 namespace mapping_detail {
-inline std::atomic<bool> process_ends_with_run{false};
-inline std::atomic<bool> run_over{false};
-
 inline void Unmap(void* p, std::size_t bytes) {
-  if (InRunArena(p)) return;  // never given back
-  if (process_ends_with_run.load(std::memory_order_relaxed) &&
-      run_over.load(std::memory_order_relaxed)) {
-    return;  // the exit returns it
-  }
+  if (InRunArena(p)) return;  // the arena is given back whole
   ::munmap(p, bytes);
 }
 }  // namespace mapping_detail
-
-// For a process that ends when its run ends: the mappings below that are
-// still there when the run is over are left for the exit, which returns
-// them all at once. Unmapping them one by one at the run's end cost about
-// 0.8 ms of a 25-year station's 19 (each unmap of written pages of a
-// process that ran two threads has both processors drop their address
-// caches). During the run, a mapping given back (a table that grew) is
-// unmapped as always.
-inline void KeepMappingsToExit() {
-  mapping_detail::process_ends_with_run.store(true,
-                                              std::memory_order_relaxed);
-}
-// Whether KeepMappingsToExit() was called.
-inline bool ProcessEndsWithRun() {
-  return mapping_detail::process_ends_with_run.load(std::memory_order_relaxed);
-}
-// The run's outputs are done; what remains is releasing its memory.
-inline void MarkRunOver() {
-  mapping_detail::run_over.store(true, std::memory_order_relaxed);
-}
 
 // A buffer written from its start, whose pages are made present ahead of
 // the writing in chunks that double (one page, two, four...) up to its

@@ -14,7 +14,6 @@ namespace {
 char* arena_base = nullptr;
 std::size_t arena_bytes = 0;
 std::atomic<std::size_t> arena_used{0};
-bool arena_tried = false;
 
 constexpr std::size_t kPage = 4096;
 
@@ -31,8 +30,7 @@ bool HugePagesOnRequest() {
 }  // namespace
 
 bool SetUpRunArena(int huge_pages) {
-  if (arena_tried) return arena_base != nullptr;
-  arena_tried = true;
+  if (arena_base != nullptr) return true;
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
   if (huge_pages < 1 || !HugePagesOnRequest()) return false;
   const std::size_t bytes =
@@ -58,10 +56,18 @@ bool SetUpRunArena(int huge_pages) {
   }
   arena_base = aligned;
   arena_bytes = bytes;
+  arena_used.store(0, std::memory_order_relaxed);
   return true;
 #else
   return false;
 #endif
+}
+
+void ReleaseRunArena() {
+  if (arena_base == nullptr) return;
+  ::munmap(arena_base, arena_bytes);
+  arena_base = nullptr;
+  arena_bytes = 0;
 }
 
 void* TakeFromRunArena(std::size_t bytes, std::size_t keep) {

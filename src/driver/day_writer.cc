@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
-
-#include "common/system_text.h"
+#include <system_error>
 
 namespace etcross {
 
@@ -18,86 +17,18 @@ DayWriter::~DayWriter() {
   }
 }
 
-namespace {
-
-// Whether the machine has an idle processor this process may use: fewer
-// tasks runnable than such processors. allowed receives them.
-bool IdleProcessorAllowed(cpu_set_t* allowed) {
-  CPU_ZERO(allowed);
-  if (::sched_getaffinity(0, sizeof *allowed, allowed) != 0) return false;
-  char text[128];
-  const int runnable = RunnableTasks(ReadSystemText("/proc/loadavg", text));
-  return runnable >= 1 && runnable < CPU_COUNT(allowed);
-}
-
-}  // namespace
-
-int RunnableTasks(std::string_view loadavg) {
-  std::size_t at = 0;
-  for (int field = 0; field < 3; ++field) {
-    at = loadavg.find(' ', at);
-    if (at == std::string_view::npos) return -1;
-    ++at;
-  }
-  int tasks = 0;
-  int digits = 0;
-  for (; at < loadavg.size() && loadavg[at] >= '0' && loadavg[at] <= '9';
-       ++at) {
-    if (tasks > 1000000) return -1;
-    tasks = tasks * 10 + (loadavg[at] - '0');
-    ++digits;
-  }
-  if (digits == 0 || at == loadavg.size() || loadavg[at] != '/') return -1;
-  return tasks;
-}
-
-void* DayWriter::ThreadMain(void* writer) {
-  auto* self = static_cast<DayWriter*>(writer);
-  if (self->takes_back_processors_) {
-    ::pthread_setaffinity_np(::pthread_self(), sizeof self->processors_,
-                             &self->processors_);
-  }
-  self->Run();
-  return nullptr;
-}
-
-bool DayWriter::StartThread(Placement placement) {
+bool DayWriter::StartThread() {
   if (threaded_) return true;
   if (!ring_) {
     const std::size_t bytes = Slot(kBlocks, 0) * sizeof(DayOutputs);
     ring_memory_ = PrefaultedBuffer::InArenaOr(bytes, 0, bytes);
     ring_ = reinterpret_cast<unsigned char*>(ring_memory_->data());
   }
-  pthread_attr_t attributes;
-  if (::pthread_attr_init(&attributes) != 0) return FailedToStart();
-  takes_back_processors_ = false;
-  const int caller = ::sched_getcpu();
-  bool away = false;
-  switch (placement) {
-    case Placement::kAwayWhenIdle:
-      away = IdleProcessorAllowed(&processors_);
-      break;
-    case Placement::kAway:
-      CPU_ZERO(&processors_);
-      away = ::sched_getaffinity(0, sizeof processors_, &processors_) == 0;
-      break;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return FailedToStart();
   }
-  if (away && caller >= 0 && caller < CPU_SETSIZE &&
-      CPU_ISSET(caller, &processors_) && CPU_COUNT(&processors_) >= 2) {
-    cpu_set_t others = processors_;
-    CPU_CLR(caller, &others);
-    takes_back_processors_ =
-        ::pthread_attr_setaffinity_np(&attributes, sizeof others, &others) ==
-        0;
-  }
-  int failed = ::pthread_create(&thread_, &attributes, &ThreadMain, this);
-  ::pthread_attr_destroy(&attributes);
-  if (failed != 0 && takes_back_processors_) {
-    // Not where it was asked to start: started where the system puts it.
-    takes_back_processors_ = false;
-    failed = ::pthread_create(&thread_, nullptr, &ThreadMain, this);
-  }
-  if (failed != 0) return FailedToStart();
   threaded_ = true;
   block_ = 0;
   count_ = 0;
@@ -215,7 +146,6 @@ void DayWriter::HandOver() {
 
 void DayWriter::Run() {
   ring_memory_->ExtendAll();
-  bool idle_work = static_cast<bool>(idle_);
   for (;;) {
     if (WriteSomeBlock()) continue;
     const auto finished = [this] {
@@ -223,10 +153,6 @@ void DayWriter::Run() {
              Written() == handed_.load(std::memory_order_acquire);
     };
     if (finished()) break;
-    if (idle_work) {
-      idle_work = idle_();
-      continue;
-    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return Claimable() || finished(); });
   }
@@ -238,10 +164,6 @@ void DayWriter::Run() {
       if (!error_) error_ = std::current_exception();
       failed_.store(true, std::memory_order_relaxed);
     }
-  }
-  // Until done, or until the main thread waits for this one.
-  while (idle_work && !joining_.load(std::memory_order_relaxed)) {
-    idle_work = idle_();
   }
 }
 
@@ -277,8 +199,7 @@ void DayWriter::Finish() {
   EndOfDays();
   if (!threaded_) return;
   HelpUntilWritten();
-  joining_ = true;
-  ::pthread_join(thread_, nullptr);
+  thread_.join();
   threaded_ = false;
   block_ = 0;
   count_ = 0;

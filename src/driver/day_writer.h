@@ -18,9 +18,6 @@
 // values.)
 #pragma once
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -32,7 +29,7 @@
 #include <mutex>
 #include <new>
 #include <span>
-#include <string_view>
+#include <thread>
 
 #include "common/prefaulted_allocator.h"
 #include "reports/daily_files.h"
@@ -58,19 +55,13 @@ class DayWriter {
   using Write = std::function<void(int stream, std::int64_t block,
                                    std::span<const DayOutputs> days)>;
   using Close = std::function<void()>;
-  // A piece of work that may wait; false when none is left.
-  using Idle = std::function<bool()>;
 
   // write writes one stream of some days; close, after the last day, ends
-  // the files (on the writer thread when there is one). idle is called on
-  // the writer thread whenever it has no block to write, and after close
-  // until it returns false or Finish() waits for the thread; without a
-  // thread it is never called.
-  DayWriter(int streams, Write write, Close close, Idle idle = {})
+  // the files (on the writer thread when there is one).
+  DayWriter(int streams, Write write, Close close)
       : streams_(std::clamp(streams, 1, kMaxStreams)),
         write_(std::move(write)),
-        close_(std::move(close)),
-        idle_(std::move(idle)) {}
+        close_(std::move(close)) {}
   // Stream `stream` takes a block only once the streams of the bits of
   // `streams` (1 << s for stream s) have written it. Without a thread the
   // streams write each day in their order, so those must come before it.
@@ -82,20 +73,9 @@ class DayWriter {
   // Stops the writer thread, if any, after the days handed over.
   ~DayWriter();
 
-  // Where the thread first runs. Started beside a busy caller, a new thread
-  // is often queued on the caller's processor and waits there for its first
-  // turn (up to 3 ms, 1.2 to 2 ms typically, on this program's virtual
-  // machines) while the other processor sleeps. Started on the processors
-  // other than the caller's, it runs within 0.5 ms (the system wakes one at
-  // once), and takes back all of them as it starts.
-  enum class Placement {
-    kAwayWhenIdle,  // away from the caller where a processor is idle; a
-                    // busy machine places it as it will
-    kAway,          // away from the caller wherever there is another
-  };
   // Writes on a thread of its own from now on. False (the days are then
   // written at once, as before) when no thread could be started.
-  bool StartThread(Placement placement = Placement::kAwayWhenIdle);
+  bool StartThread();
 
   // Where the next day goes; Commit() hands it over.
   DayOutputs& Next() {
@@ -151,7 +131,6 @@ class DayWriter {
   int streams_;
   Write write_;
   Close close_;
-  Idle idle_;
   bool ended_ = false;  // EndOfDays() was called
   static constexpr std::size_t Slot(int block, int day) {
     return static_cast<std::size_t>(block) * kDaysPerBlock +
@@ -178,27 +157,14 @@ class DayWriter {
   std::array<std::atomic<bool>, kMaxStreams> busy_{};
   std::atomic<bool> done_ = false;          // no more blocks will come
   std::atomic<bool> failed_ = false;        // error_ is set
-  std::atomic<bool> joining_ = false;       // Finish() waits for the thread
   // For waiting until a count changes; error_ is under it.
   std::mutex mutex_;
   std::condition_variable changed_;
   std::exception_ptr error_;                // what stopped the writing
 
-  // The thread, started with attributes (where it first runs), which
-  // std::thread cannot take.
-  static void* ThreadMain(void* writer);
-  pthread_t thread_{};
+  std::thread thread_;
   bool threaded_ = false;  // thread_ runs and is to be joined
-  // Started away from the caller, the thread takes back processors_, every
-  // processor the process may use, as it starts.
-  bool takes_back_processors_ = false;
-  cpu_set_t processors_{};
 };
-
-// The tasks the machine can run now: the first number of the fourth field
-// of /proc/loadavg's text ("0.08 0.03 0.01 2/183 4711"); -1 when the text
-// has no such field.
-int RunnableTasks(std::string_view loadavg);
 
 // True when a writer thread pays for an input of this many bytes: a long
 // record, and a second processor this process may run on.

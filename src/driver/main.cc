@@ -7,7 +7,6 @@
 #include <span>
 
 #include "common/diagnostic.h"
-#include "common/prefaulted_allocator.h"
 #include "driver/program.h"
 #include "reports/temporary_files.h"
 
@@ -28,8 +27,6 @@ int main(int argc, char** argv) {
   // reported as any failed write, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   etcross::RemoveTemporariesOnInterrupt();
-  // One run, then the exit, which returns the run's memory at once.
-  etcross::KeepMappingsToExit();
   etcross::LineSource console;
   console.Attach(STDIN_FILENO, false);
   etcross::OutputFile console_out;

@@ -15,7 +15,7 @@
 #include "driver/program_state.h"
 #include "driver/day_writer.h"
 #include "driver/record_replay.h"
-#include "driver/replaced_pages.h"
+#include "driver/run_memory.h"
 #include "input/normalise.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
@@ -109,7 +109,6 @@ struct PassContext {
         negative_log(f.negdata),
         replay(negative_log),
         checks(o.check ? &f.checks_csv : nullptr),
-        replaced(EveryOutput(f)),
         streams(DayStreams(o)),
         writer(static_cast<int>(streams.size()),
                [this](int stream, std::int64_t block,
@@ -117,8 +116,7 @@ struct PassContext {
                  WriteStream(streams[static_cast<std::size_t>(stream)], block,
                              days);
                },
-               [this] { CloseDays(); },
-               [this] { return replaced.DropSome(); }) {
+               [this] { CloseDays(); }) {
     // daily.csv's rows are written once both row makers have made them.
     unsigned makers = 0;
     for (std::size_t s = 0; s < streams.size(); ++s) {
@@ -129,13 +127,6 @@ struct PassContext {
         writer.After(static_cast<int>(s), makers);
       }
     }
-  }
-  static std::vector<const OutputFile*> EveryOutput(RunFiles& f) {
-    std::vector<const OutputFile*> outputs;
-    for (const OutputEntry& entry : kOutputTable) {
-      outputs.push_back(&entry.file(f));
-    }
-    return outputs;
   }
   // After the last day: the daily files (and daily.csv) are complete, so
   // the system may start writing them to the disk; the page's daily chart
@@ -237,7 +228,6 @@ struct PassContext {
   static constexpr std::size_t kCsvRowRoom = 512;  // a row is about 430
   std::array<CsvRows, DayWriter::kBlocks> csv_rows;
   HtmlReport html;                    // with --html
-  ReplacedPages replaced;             // dropped by the writer thread
   std::vector<Stream> streams;        // what is written of each day
   DayWriter writer;                   // the daily lines of the first pass
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
@@ -426,11 +416,6 @@ std::int64_t InputBytes(const RunOptions& options) {
   return st.st_size;
 }
 
-// Inputs from this length (about half a year of records) have their
-// memory in the run's arena: a year's station ran 4 % faster with it, a
-// one-record station 1 % slower.
-constexpr std::int64_t kArenaFromBytes = 16 * 1024;
-
 // Whether the daily lines are written on a thread of their own.
 bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
   switch (options.writer_thread) {
@@ -446,24 +431,13 @@ bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
 
 // The header, then both passes; the writer thread, if any, is running.
 RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
-                             std::int64_t input_bytes) {
+                             const RunMemory& memory) {
   s.driver.ITRG = -1;
   s.driver.I = 0;
-  // The tables sized for the record's length before its first day: a
-  // short station sets up (and has the system zero) no more than it needs.
-  const std::int32_t slots = SlotsPerMonthFor(input_bytes);
-  SizeStore(s.store, slots);
-  s.w.TAVG.Reserve(12 * slots);
-  if (c.options.html) {
-    // The chart's days likewise, with a year to spare, and at most 45
-    // years: blank lines make a file long without days, and a longer
-    // record grows the list as it goes.
-    constexpr std::int64_t kMostDaysReserved = std::int64_t{1} << 14;
-    c.html.ReserveDays(static_cast<std::size_t>(
-        input_bytes < 0 ? kMostDaysReserved
-                        : std::min(DaysLikelyIn(input_bytes) + 366,
-                                   kMostDaysReserved)));
-  }
+  // The tables sized before the first day.
+  SizeStore(s.store, memory.slots_per_month);
+  s.w.TAVG.Reserve(12 * memory.slots_per_month);
+  if (c.options.html) c.html.ReserveDays(memory.chart_days);
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
   if (c.options.csv) {
@@ -487,12 +461,12 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
 // The header, then both passes, for an input of input_bytes bytes (-1:
 // not known).
 RunStatus RunComparisons(ProgramState& s, PassContext& c,
-                         std::int64_t input_bytes) {
+                         std::int64_t input_bytes, const RunMemory& memory) {
   // The writer thread first: a thread takes a while to come up (0.3 to
   // 2 ms here), time the tables' setting up and the header's reading now
   // cover. Until the first day it has only its idle work.
   if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
-  const RunStatus status = RunHeaderAndPasses(s, c, input_bytes);
+  const RunStatus status = RunHeaderAndPasses(s, c, memory);
   c.writer.Finish();  // also after a stop in the header or the first pass
   if (status.ok() && c.incomplete_line > 0) {
     return DataStop(c.options.input, c.incomplete_line,
@@ -540,30 +514,28 @@ DayResults ComputeDay(const Observation& day, std::int32_t I,
 
 int RunStation(const RunOptions& options, OutputFile* console,
                std::FILE* err) {
-  // The station's tables, day ring and output buffers in one huge page
-  // made present at once, where the process ends with the run (the exit
-  // returns it): 0.15 ms against some 0.7 ms of first touches of their
-  // pages on a 25-year station, for 1.4 MB more of peak memory. With
-  // --csv or --html, two: the added outputs' buffers and daily.csv's rows
-  // fit too.
   const std::int64_t input_bytes = InputBytes(options);
-  if (ProcessEndsWithRun() && input_bytes >= kArenaFromBytes) {
-    SetUpRunArena(options.csv || options.html ? 2 : 1);
-  }
+  const RunMemory memory = PlanRunMemory(options, input_bytes);
+  // The station's tables, day ring and output buffers in huge pages made
+  // present at once: 0.15 ms against some 0.7 ms of first touches of their
+  // pages on a 25-year station, for 1.4 MB more of peak memory. Given back
+  // after everything in it, however the run ends.
+  struct Arena {
+    explicit Arena(int huge_pages) {
+      if (huge_pages > 0) SetUpRunArena(huge_pages);
+    }
+    ~Arena() { ReleaseRunArena(); }
+  } const arena(options.run_arena ? memory.huge_pages : 0);
   auto state = std::make_unique<ProgramState>();
   auto files = std::make_unique<RunFiles>();
   std::unique_ptr<PassContext> context;
-  // Destroyed before the run's tables and files, however the run ends.
-  struct RunOver {
-    ~RunOver() { MarkRunOver(); }
-  } const run_over;
   RunStatus status = OpenRunFiles(options, *files);
   if (!status.ok()) {
     Diagnose(err, status);
     return status.exit;
   }
   context = std::make_unique<PassContext>(options, *files, console);
-  status = RunComparisons(*state, *context, input_bytes);
+  status = RunComparisons(*state, *context, input_bytes, memory);
   Diagnose(err, status);
   if (status.exit == kExitFileFailed) return status.exit;
   // The tables that close the run, with what was read before any stop.

@@ -32,6 +32,8 @@ struct RunOptions {
   std::string fail_rename_path;
   // Test seam: where the daily lines are written.
   WriterThread writer_thread = WriterThread::kAuto;
+  // Test seam: the run's memory in huge pages where the system gives them.
+  bool run_arena = true;
 };
 
 }  // namespace etcross

@@ -1,7 +1,7 @@
 // The run's arena: a station run with its tables, day ring and output
-// buffers in one huge page writes what a run without it writes. The arena
-// is the process's own, set up once, so these tests are a program of their
-// own.
+// buffers in one huge page writes what a run without it writes, and gives
+// it back. The arena is one per process at a time, so these tests are a
+// program of their own.
 #include "common/run_arena.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +33,7 @@ struct Outputs {
 };
 
 // An arena of two huge pages (a run with --csv or --html) holds twice one
-// page's pieces, and no more. In a child process, whose arena is its own
-// (this test comes first: the child inherits the parent's arena, set up by
-// the tests below).
+// page's pieces, and no more. In a child process, whose arena is its own.
 TEST(RunArenaTest, TwoHugePagesHoldTwiceAsMuch) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -63,7 +61,7 @@ TEST(RunArenaTest, TwoHugePagesHoldTwiceAsMuch) {
 
 // Eight years: each daily file is longer than an arena buffer (128 KiB), so
 // every buffer is written out more than once.
-Outputs RunEightYears(WriterThread writer) {
+Outputs RunEightYears(WriterThread writer, bool arena) {
   testing::ScratchFolder dir;
   dir.Write("station.dat", bench::MakeStation(2001, 8));
   RunOptions options;
@@ -71,6 +69,7 @@ Outputs RunEightYears(WriterThread writer) {
   options.report = "report.txt";
   options.csv = options.html = options.check = true;
   options.writer_thread = writer;
+  options.run_arena = arena;
   const testing::RunResult r = dir.RunOptionsDirect(options);
   Outputs out;
   out.status = r.status;
@@ -82,20 +81,24 @@ Outputs RunEightYears(WriterThread writer) {
 }
 
 TEST(RunArenaTest, RunsWithItWriteWhatRunsWithoutItWrite) {
-  // A process that does not end with its run (this one) sets up no arena.
-  const Outputs plain = RunEightYears(WriterThread::kNever);
-  const Outputs threaded = RunEightYears(WriterThread::kAlways);
+  const Outputs plain = RunEightYears(WriterThread::kNever, false);
+  const Outputs threaded = RunEightYears(WriterThread::kAlways, false);
   ASSERT_EQ(RunArenaUsed(), 0U);
-  if (!SetUpRunArena()) GTEST_SKIP() << "no transparent huge pages here";
-  const Outputs in_arena = RunEightYears(WriterThread::kAlways);
-  // Eight outputs' buffers of 128 KiB (the other four have buffers of
-  // their own, leaving room for the rest), the ring (120 KiB) and the
-  // chart's days (40 bytes each) found room.
-  EXPECT_GE(RunArenaUsed(), 8U * 128 * 1024 + 120 * 1024 + 2922 * 40);
-  // A second run finds the arena nearly full: its buffers and most of its
-  // tables are mapped as before.
-  const Outputs after = RunEightYears(WriterThread::kNever);
-  EXPECT_LE(RunArenaUsed(), kRunArenaBytes);
+  const Outputs in_arena = RunEightYears(WriterThread::kAlways, true);
+  const std::size_t used = RunArenaUsed();
+  // The run gave its arena back.
+  EXPECT_EQ(TakeFromRunArena(1), nullptr);
+  // A second run sets up an arena of its own.
+  const Outputs after = RunEightYears(WriterThread::kNever, true);
+  EXPECT_EQ(TakeFromRunArena(1), nullptr);
+  if (used > 0) {
+    // Eight outputs' buffers of 128 KiB (the other four have buffers of
+    // their own, leaving room for the rest), the ring (120 KiB) and the
+    // chart's days (40 bytes each) found room in the two huge pages.
+    EXPECT_GE(used, 8U * 128 * 1024 + 120 * 1024 + 2922 * 40);
+    EXPECT_LE(used, 2 * kRunArenaBytes);
+    EXPECT_GT(RunArenaUsed(), 0U);
+  }
   ASSERT_EQ(plain.status, 0) << plain.errors;
   for (std::size_t k = 1; k < 6; ++k) {  // the daily files
     EXPECT_GT(plain.files[k].size(), 128U * 1024) << kOutputs[k];
@@ -116,7 +119,7 @@ TEST(RunArenaTest, PiecesArePagesOfTheirOwnAndKeepWhatIsAskedFor) {
   char* a = static_cast<char*>(TakeFromRunArena(1));
   char* b = static_cast<char*>(TakeFromRunArena(4097));
   char* c = static_cast<char*>(TakeFromRunArena(4096));
-  if (a == nullptr) GTEST_SKIP() << "the other test took the arena";
+  ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 4096, 0U);
@@ -135,6 +138,8 @@ TEST(RunArenaTest, PiecesArePagesOfTheirOwnAndKeepWhatIsAskedFor) {
   char* const base = a - start;
   EXPECT_EQ(rest + left, base + kRunArenaBytes);
   EXPECT_EQ(TakeFromRunArena(1), nullptr);
+  ReleaseRunArena();
+  EXPECT_FALSE(InRunArena(a));
 }
 
 }  // namespace
