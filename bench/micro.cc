@@ -64,7 +64,7 @@ void BM_ComputeDay(benchmark::State& state) {
   for (auto _ : state) {
     const DayResults results = ComputeDay(day, 1, *s);
     FileDayResults(results, day, s->store, log);
-    benchmark::DoNotOptimize(s->store.ETOSLV(1, 7));
+    benchmark::DoNotOptimize(s->store.ET[kETOSLV](1, 7));
   }
 }
 BENCHMARK(BM_ComputeDay);
@@ -84,7 +84,7 @@ void BM_FormatDailyLines(benchmark::State& state) {
   files.solar.Open(names[2]);
   files.etrs_etos.Open(names[3]);
   files.km82_etos.Open(names[4]);
-  s->store.ETrs(2, 7) = s->store.ETrs(1, 7);
+  s->store.ET[kETrs](2, 7) = s->store.ET[kETrs](1, 7);
   DayOutputs day;
   CaptureDay({obs, 1, s->cal, s->w, s->crop, s->pm, s->kim, s->store}, &day);
   for (auto _ : state) WriteDailyLines(day, files);

@@ -81,10 +81,7 @@ void RecordReplay::File(SampleStore& store) {
   const std::int32_t to = store.KNT;
   assert(to <= from);
   if (to != from) {
-    for (const MethodInfo& method : kMethods) {
-      MethodTable& table = store.*method.values;
-      table(to, M) = table(from, M);
-    }
+    for (MethodTable& table : store.ET) table(to, M) = table(from, M);
   }
   const std::int64_t record = next_ - 1;
   while (negative_ < negatives_.size() &&

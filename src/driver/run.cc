@@ -501,14 +501,15 @@ std::string FindingsSummary(const DataChecks& checks, bool listed) {
 
 DayResults ComputeDay(const Observation& day, std::int32_t I,
                       ProgramState& s) {
-  DayResults results;
   ComputeTemperatureTerms(s.site, day, I, s.w);
   ComputeRadiationBalance(s.site, day, s.cal, s.w);
   ComputeWindTerms(s.site, day, s.w);
-  ComputeAscePenmanMonteith(s.site, s.w, s.crop, s.pm, results);
-  ComputeAsceStandardized(I, s.w, s.st, results);
-  ComputeKimberlyPenman(day, s.w, s.kim, results);
-  ComputeHargreaves(day, I, s.cal, s.w, s.hg, results);
+  const MethodInputs in{s.site, day, I, s.cal, s.w, s.crop};
+  MethodTerms terms{s.pm, s.st, s.kim, s.hg};
+  DayResults results;
+  for (const std::size_t m : kStepOrder) {
+    results.et[m] = kMethods[m].compute(in, terms);
+  }
   return results;
 }
 

@@ -47,31 +47,48 @@ void SetCropConstants(CropConstants& c) {
   c.RSGRS = 200 / c.LAIGRS;
 }
 
-void ComputeAscePenmanMonteith(const SiteHeader& site, const WeatherTerms& w,
-                               const CropConstants& c,
-                               PenmanMonteithTerms& pm, DayResults& results) {
-  // 0.1681 is the von Karman constant 0.41 squared; 86400 s/day and the
-  // specific heat of air 0.001013 MJ/kg/C turn the aerodynamic term daily.
-  if (!pm.have_logs || !(pm.logs_zm == site.ZM) || !(pm.logs_zh == site.ZH)) {
-    pm.LOGMALF = log32((site.ZM - c.DALF) / c.ZOMALF);
-    pm.LOGHALF = log32((site.ZH - c.DALF) / c.ZOHALF);
-    pm.LOGMGRS = log32((site.ZM - c.DGRS) / c.ZOMGRS);
-    pm.LOGHGRS = log32((site.ZH - c.DGRS) / c.ZOHGRS);
-    pm.logs_zm = site.ZM;
-    pm.logs_zh = site.ZH;
-    pm.have_logs = true;
-  }
+namespace {
+
+// The profiles' logarithms, computed again only when ZM or ZH changes.
+void UpdateProfileLogs(const SiteHeader& site, const CropConstants& c,
+                       PenmanMonteithTerms& pm) {
+  if (pm.have_logs && pm.logs_zm == site.ZM && pm.logs_zh == site.ZH) return;
+  pm.LOGMALF = log32((site.ZM - c.DALF) / c.ZOMALF);
+  pm.LOGHALF = log32((site.ZH - c.DALF) / c.ZOHALF);
+  pm.LOGMGRS = log32((site.ZM - c.DGRS) / c.ZOMGRS);
+  pm.LOGHGRS = log32((site.ZH - c.DGRS) / c.ZOHGRS);
+  pm.logs_zm = site.ZM;
+  pm.logs_zh = site.ZH;
+  pm.have_logs = true;
+}
+
+}  // namespace
+
+// 0.1681 is the von Karman constant 0.41 squared; 86400 s/day and the
+// specific heat of air 0.001013 MJ/kg/C turn the aerodynamic term daily.
+
+Real32 ComputeETRASCE(const MethodInputs& in, MethodTerms& t) {
+  const WeatherTerms& w = in.w;
+  const CropConstants& c = in.crop;
+  PenmanMonteithTerms& pm = t.pm;
+  UpdateProfileLogs(in.site, c, pm);
   pm.RAALF = pm.LOGMALF * pm.LOGHALF / (0.1681_f32 * w.UZ);
   pm.FAC1 = w.DELTA + w.PC * (1 + c.RSALF / pm.RAALF);
   pm.FAC2 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAALF;
   pm.FAC3 = (w.RN - w.G) * w.DELTA;
-  results.et[kETRASCE] = (pm.FAC3 + pm.FAC2) / pm.FAC1 / w.XLTHT;
+  return (pm.FAC3 + pm.FAC2) / pm.FAC1 / w.XLTHT;
+}
 
+Real32 ComputeETOASCE(const MethodInputs& in, MethodTerms& t) {
+  const WeatherTerms& w = in.w;
+  const CropConstants& c = in.crop;
+  PenmanMonteithTerms& pm = t.pm;
+  UpdateProfileLogs(in.site, c, pm);
   pm.RAGRS = pm.LOGMGRS * pm.LOGHGRS / (0.1681_f32 * w.UZ);
   pm.FAC4 = w.DELTA + w.PC * (1 + c.RSGRS / pm.RAGRS);
   pm.FAC5 = 86400 * w.DENSITY * 0.001013_f32 * w.VPD / pm.RAGRS;
   pm.FAC6 = (w.RN - w.G) * w.DELTA;
-  results.et[kETOASCE] = (pm.FAC6 + pm.FAC5) / pm.FAC4 / w.XLTHT;
+  return (pm.FAC6 + pm.FAC5) / pm.FAC4 / w.XLTHT;
 }
 
 }  // namespace etcross

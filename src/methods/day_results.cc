@@ -13,14 +13,22 @@ void FileDayResults(const DayResults& results, const Observation& day,
                     SampleStore& store, NegativeSink& sink) {
   const std::int32_t KNT = store.KNT;
   const std::int32_t M = day.M;
-  for (std::size_t m = 0; m < kMethods.size(); ++m) {
-    (store.*kMethods[m].values)(KNT, M) = results.et[m];
+  for (std::size_t m = 0; m < kMethodCount; ++m) {
+    store.ET[m](KNT, M) = results.et[m];
   }
-  CheckNegative(kLabelETRASCE, store.ETRASCE(KNT, M), day, sink);
-  CheckNegative(kLabelETOASCE, store.ETOASCE(KNT, M), day, sink);
-  CheckNegative(kLabelETrs, store.ETrs(KNT, M), day, sink);
-  CheckNegative(kLabelETos, store.ETos(KNT, M), day, sink);
-  CheckNegative(kLabelETRKIM, store.ETRKIM(KNT, M), day, sink);
+  for (const std::size_t m : kStepOrder) {
+    Real32& value = store.ET[m](KNT, M);
+    switch (kMethods[m].negative) {
+      case NegativeRule::kLogged:
+        CheckNegative(kMethods[m].negative_label, value, day, sink);
+        break;
+      case NegativeRule::kKept:
+        break;
+      case NegativeRule::kRaised:
+        if (value < 0) value = 0.0001_f32;
+        break;
+    }
+  }
 }
 
 }  // namespace etcross

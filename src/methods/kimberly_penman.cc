@@ -4,8 +4,10 @@ namespace etcross {
 
 void SetKimberlyConstants(KimberlyTerms& kim) { kim.B1 = -0.139_f32; }
 
-void ComputeKimberlyPenman(const Observation& day, const WeatherTerms& w,
-                           KimberlyTerms& k, DayResults& results) {
+Real32 ComputeETRKIM(const MethodInputs& in, MethodTerms& t) {
+  const Observation& day = in.day;
+  const WeatherTerms& w = in.w;
+  KimberlyTerms& k = t.kim;
   k.XK1 = w.DELTA / (w.DELTA + w.PC);
   k.XK2 = 1 - k.XK1;
   k.XX = day.DOY;
@@ -56,9 +58,10 @@ void ComputeKimberlyPenman(const Observation& day, const WeatherTerms& w,
   // The unbounded ratio RS / RSO.
   k.RB = (k.AK * (day.RS / w.RSO) + k.BK) * k.RBO;
   k.RNKIM = (1 - k.ALBEDO1) * day.RS - k.RB;
-  Real32& ET = results.et[kETRKIM];
-  ET = k.XK1 * (k.RNKIM - w.G) + 6.43_f32 * k.XK2 * k.WF * w.VPD;  // MJ/m2/day
-  ET = ET / 2.45_f32;                                              // mm/day
+  // MJ/m2/day, then mm/day.
+  Real32 ET = k.XK1 * (k.RNKIM - w.G) + 6.43_f32 * k.XK2 * k.WF * w.VPD;
+  ET = ET / 2.45_f32;
+  return ET;
 }
 
 }  // namespace etcross

@@ -1,5 +1,5 @@
-// The seven reference ET methods. Each sets its day values among the day's
-// results, from the day's observation and weather terms.
+// The reference ET methods: each computes its day value from the day's
+// observation and weather terms. method_table.h lists them.
 #pragma once
 
 #include <array>
@@ -10,7 +10,6 @@
 #include "common/real32.h"
 #include "input/observation.h"
 #include "input/weather_input.h"
-#include "methods/day_results.h"
 #include "weather/weather_terms.h"
 
 namespace etcross {
@@ -93,23 +92,26 @@ std::string CheckProfileHeights(const SiteHeader& site,
                                 const CropConstants& crop);
 void SetKimberlyConstants(KimberlyTerms& kim);
 
-// ETRASCE and ETOASCE.
-void ComputeAscePenmanMonteith(const SiteHeader& site, const WeatherTerms& w,
-                               const CropConstants& crop,
-                               PenmanMonteithTerms& pm, DayResults& results);
+// What a method's day value is computed from.
+struct MethodInputs {
+  const SiteHeader& site;
+  const Observation& day;
+  std::int32_t I;  // the day's number in the comparison
+  const YearCalendar& cal;
+  const WeatherTerms& w;
+  const CropConstants& crop;
+};
 
-// ETrs and ETos.
-void ComputeAsceStandardized(std::int32_t I, const WeatherTerms& w,
-                             StandardizedTerms& st, DayResults& results);
+// The methods' daily intermediates, kept for the daily files.
+struct MethodTerms {
+  PenmanMonteithTerms& pm;
+  StandardizedTerms& st;
+  KimberlyTerms& kim;
+  HargreavesTerms& hg;
+};
 
-// ETRKIM.
-void ComputeKimberlyPenman(const Observation& day, const WeatherTerms& w,
-                           KimberlyTerms& kim, DayResults& results);
-
-// ETOHGRV (a negative value stays) and ETOSLV (a negative value silently
-// replaced by 0.0001).
-void ComputeHargreaves(const Observation& day, std::int32_t I,
-                       const YearCalendar& cal, const WeatherTerms& w,
-                       HargreavesTerms& hg, DayResults& results);
+// A method's day value, mm/day, as computed (before its negative-value
+// rule).
+using ComputeMethod = Real32 (*)(const MethodInputs&, MethodTerms&);
 
 }  // namespace etcross

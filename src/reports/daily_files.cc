@@ -5,19 +5,34 @@
 namespace etcross {
 namespace {
 
-// The methods of the two inch files, as indices of kMethods.
-constexpr std::size_t kEtos = MethodIndex("ETos");
-constexpr std::size_t kEtrs = MethodIndex("ETrs");
-constexpr std::size_t kEtrKim = MethodIndex("ETrKIM");
-static_assert(kEtos < kMethods.size() && kEtrs < kMethods.size() &&
-              kEtrKim < kMethods.size());
+// The methods of the two inch files.
+static_assert(kETos < kMethodCount && kETrs < kMethodCount &&
+              kETRKIM < kMethodCount);
+
+// DAILY's column headings: the date's, then each method's nine columns;
+// the line ends at its last non-blank.
+struct DailyHeading {
+  static constexpr std::string_view kDate = " DATE             ";
+  std::array<char, kDate.size() + 9 * kMethodCount> text{};
+  std::size_t size = 0;
+  constexpr DailyHeading() {
+    for (const char c : kDate) text[size++] = c;
+    for (const MethodInfo& m : kMethods) {
+      for (std::size_t k = 0; k < 9; ++k) {
+        text[size++] = k < m.daily_heading.size() ? m.daily_heading[k] : ' ';
+      }
+    }
+    while (size > 0 && text[size - 1] == ' ') --size;
+  }
+  constexpr std::string_view view() const { return {text.data(), size}; }
+};
+constexpr DailyHeading kDailyHeading;
 
 void WriteDailyHeadings(OutputFile& out) {
   FieldLine line;
   out.Write(line);
   out.Write(line);
-  line.Text(" DATE                  ETrs  ETRASCE  ")
-      .Text("ETrKIM    ETos   EToASCE  EToHRGV   EToSLV");
+  line.Text(kDailyHeading.view());
   out.Write(line);
   line.Clear();
   out.Write(line);
@@ -105,7 +120,7 @@ void WriteSolarLine(const DayOutputs& v, OutputFile& out) {
 // The short reference first, then the other method, both in inches/day.
 void WriteInchPairLine(const DayOutputs& v, Real32 other, OutputFile& out) {
   const Observation& d = v.day;
-  const Real32 eto_in = v.et[kEtos] / 25.4_f32;
+  const Real32 eto_in = v.et[kETos] / 25.4_f32;
   const Real32 other_in = other / 25.4_f32;
   BlankLine chars;
   FieldCursor line(chars.chars);
@@ -123,7 +138,7 @@ void CaptureDay(const DayView& v, DayOutputs* out) {
   o.day = v.day;
   o.KNT = v.store.KNT;
   for (std::size_t m = 0; m < kMethods.size(); ++m) {
-    o.et[m] = (v.store.*kMethods[m].values)(v.store.KNT, v.day.M);
+    o.et[m] = v.store.ET[m](v.store.KNT, v.day.M);
   }
   o.TAVG = w.TAVG(v.I);
   o.EMX = w.EMX;
@@ -173,10 +188,10 @@ void WriteDailyLines(const DayOutputs& d, DailyFiles& files, unsigned which) {
     WriteSolarLine(d, files.solar);
   }
   if ((which & kDailyFileEtrsEtos) != 0) {
-    WriteInchPairLine(d, d.et[kEtrs], files.etrs_etos);
+    WriteInchPairLine(d, d.et[kETrs], files.etrs_etos);
   }
   if ((which & kDailyFileKm82Etos) != 0) {
-    WriteInchPairLine(d, d.et[kEtrKim], files.km82_etos);
+    WriteInchPairLine(d, d.et[kETRKIM], files.km82_etos);
   }
 }
 

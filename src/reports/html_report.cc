@@ -14,14 +14,18 @@
 namespace etcross {
 namespace {
 
-// Okabe-Ito colours, told apart with the common colour-vision
-// deficiencies; its yellow, too pale on white, is left out.
-constexpr std::array<std::string_view, 7> kColours = {
-    "#E69F00", "#56B4E9", "#009E73", "#0072B2",
-    "#D55E00", "#CC79A7", "#000000"};
-// Dash patterns as a second cue besides the colour.
-constexpr std::array<std::string_view, 7> kDashes = {
-    "", "6 3", "2 2", "", "6 3", "2 2", "8 3 2 3"};
+// The lines' colours and dashes: the methods', from their rows. The pairs'
+// charts draw the k-th pair in the k-th method's.
+constexpr auto MethodStyles(std::string_view MethodInfo::*style) {
+  std::array<std::string_view, kMethodCount> styles{};
+  for (std::size_t k = 0; k < kMethodCount; ++k) {
+    styles[k] = kMethods[k].*style;
+  }
+  return styles;
+}
+constexpr auto kColours = MethodStyles(&MethodInfo::colour);
+constexpr auto kDashes = MethodStyles(&MethodInfo::dash);
+static_assert(kMethodPairs.size() <= kColours.size());
 
 constexpr std::array<std::string_view, 12> kMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -126,7 +126,7 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
     // of each other.
     std::array<const Real32*, kMethodCount> column{};
     for (std::size_t m = 0; m < kMethods.size(); ++m) {
-      column[m] = &(store.*kMethods[m].values)(1, IM);
+      column[m] = &store.ET[m](1, IM);
     }
     std::array<Real32, kMethodCount> SQ{}, S{};
     std::array<Real32, kPairs> SXY{};
@@ -167,7 +167,7 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
   if (n < 2) return fits;
   std::array<const Real32*, kMethodCount> v{};
   for (std::size_t m = 0; m < kMethodCount; ++m) {
-    v[m] = &(store.*kMethods[m].values)(1, IM);
+    v[m] = &store.ET[m](1, IM);
   }
   static constexpr std::array<FitColumns, kPairs> kPairFits = [] {
     std::array<FitColumns, kPairs> columns{};

@@ -28,10 +28,10 @@ struct MethodPair {
   std::string_view caption;
 
   const MethodTable& y(const SampleStore& s) const {
-    return s.*kMethods[Y].values;
+    return s.ET[Y];
   }
   const MethodTable& x(const SampleStore& s) const {
-    return s.*kMethods[X].values;
+    return s.ET[X];
   }
 };
 

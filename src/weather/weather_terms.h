@@ -9,7 +9,7 @@
 #include "common/real32.h"
 #include "input/observation.h"
 #include "input/weather_input.h"
-#include "stats/sample_store.h"
+#include "stats/slots.h"
 
 namespace etcross {
 

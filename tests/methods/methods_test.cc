@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "methods/day_results.h"
+#include "methods/method_table.h"
 #include "reports/negative_log.h"
 
 namespace etcross {
@@ -44,8 +46,18 @@ struct Fixture {
     store.IDY(7) = 1;
     negdata.AttachMemory(&log_text);
   }
+  // Computes method m into results.
+  void Compute(std::size_t m) {
+    const MethodInputs in{site, day, 1, cal, w, crop};
+    MethodTerms terms{pm, st, kim, hg};
+    results.et[m] = kMethods[m].compute(in, terms);
+  }
   // The day's value of a method, as computed.
   double Value(std::size_t method) const { return results.et[method]; }
+  // The day's value of a method, as filed into the store.
+  double Stored(std::size_t method) const {
+    return store.ET[method](store.KNT, day.M);
+  }
   std::string Log() {
     negdata.Flush();
     return log_text;
@@ -80,7 +92,8 @@ TEST(AscePenmanMonteithTest, AerodynamicResistances) {
     f.w.DENSITY = 1.0;
     f.w.VPD = 1.0;
     f.w.RN = 10;
-    ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
+    f.Compute(kETRASCE);
+  f.Compute(kETOASCE);
     EXPECT_NEAR(f.pm.RAGRS * uz, 207.7, 0.2);
     EXPECT_NEAR(f.pm.RAALF * uz, 109.9, 0.2);
   }
@@ -101,8 +114,10 @@ TEST(AscePenmanMonteithTest, GrassMatchesTheStandardizedShortReference) {
   f.w.UZ = 2.078;
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
-  ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
-  ComputeAsceStandardized(1, f.w, f.st, f.results);
+  f.Compute(kETRASCE);
+  f.Compute(kETOASCE);
+  f.Compute(kETrs);
+  f.Compute(kETos);
   EXPECT_NEAR(f.Value(kETOASCE) / f.Value(kETos), 1.0, 0.03);
   EXPECT_NEAR(f.Value(kETRASCE) / f.Value(kETrs), 1.0, 0.05);
 }
@@ -119,7 +134,8 @@ TEST(AsceStandardizedTest, PublishedDailyExample) {
   f.w.UZ = 2.078;
   f.w.VPD = 0.589;
   f.w.RN = 13.28;
-  ComputeAsceStandardized(1, f.w, f.st, f.results);
+  f.Compute(kETrs);
+  f.Compute(kETos);
   EXPECT_NEAR(f.st.PC1, 0.0666, 1e-4);
   EXPECT_NEAR(f.Value(kETos), 3.879, 2e-3);
   EXPECT_NEAR(f.Value(kETrs), 4.606, 2e-3);
@@ -154,9 +170,11 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
   f.w.RN = 0.44;
   f.w.RSO = 7.66;
   f.w.RATIO = 0.3;
-  ComputeAscePenmanMonteith(f.site, f.w, f.crop, f.pm, f.results);
-  ComputeAsceStandardized(1, f.w, f.st, f.results);
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+  f.Compute(kETRASCE);
+  f.Compute(kETOASCE);
+  f.Compute(kETrs);
+  f.Compute(kETos);
+  f.Compute(kETRKIM);
   FileDayResults(f.results, f.day, f.store, f.log);
   const std::string log = f.Log();
   std::istringstream lines(log);
@@ -173,9 +191,8 @@ TEST(NegativeValueCheckTest, LogsInOrderAndReplaces) {
     EXPECT_EQ(line.substr(32), "  2001   1   5");
   }
   EXPECT_FALSE(std::getline(lines, line));
-  for (const MethodTable* t : {&f.store.ETRASCE, &f.store.ETOASCE,
-                               &f.store.ETrs, &f.store.ETos, &f.store.ETRKIM}) {
-    EXPECT_EQ(static_cast<double>((*t)(1, 1)), static_cast<double>(0.0001F));
+  for (const std::size_t m : {kETRASCE, kETOASCE, kETrs, kETos, kETRKIM}) {
+    EXPECT_EQ(f.Stored(m), static_cast<double>(0.0001F));
   }
 }
 
@@ -224,7 +241,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = c.doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+    f.Compute(kETRKIM);
     EXPECT_NEAR(f.kim.AW, c.aw, 1e-6);
     EXPECT_NEAR(f.kim.BW, c.bw, 1e-6);
   }
@@ -235,7 +252,7 @@ TEST(KimberlyTest, SeasonalCoefficients) {
     Fixture f;
     f.day.DOY = doy;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+    f.Compute(kETRKIM);
     if (f.kim.ALBEDO1 < low) low_day = doy;
     low = std::min(low, static_cast<double>(f.kim.ALBEDO1));
     high = std::max(high, static_cast<double>(f.kim.ALBEDO1));
@@ -262,7 +279,7 @@ TEST(KimberlyTest, CloudinessCoefficientsChosenByTheBoundedRatio) {
     Fixture f;
     f.w.RATIO = c.ratio;
     f.w.RSO = 30;
-    ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+    f.Compute(kETRKIM);
     EXPECT_EQ(static_cast<double>(f.kim.AK),
               static_cast<double>(static_cast<float>(c.ak)));
     EXPECT_EQ(static_cast<double>(f.kim.BK),
@@ -280,7 +297,7 @@ TEST(KimberlyTest, LongWaveUsesTheUnboundedRatio) {
   f.day.EDPT = 1.0;
   f.day.TMAX = 20;
   f.day.TMIN = 10;
-  ComputeKimberlyPenman(f.day, f.w, f.kim, f.results);
+  f.Compute(kETRKIM);
   EXPECT_NEAR(f.kim.RB, (1.126 * 2 - 0.07) * f.kim.RBO, 1e-5);
   // Month and day, not DOY: 30 * 7 + 6 - 207 = 9, XA1 = (0.0154 * 9)^2.
   EXPECT_NEAR(f.kim.XA1, std::pow(0.0154 * 9, 2), 1e-7);
@@ -316,12 +333,14 @@ TEST(HargreavesTest, ValuesAndReplacements) {
     f.w.TAV = c.tav;
     f.day.RS = c.rs;
     f.w.WDKM = c.wdkm;
-    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.results);
+    f.Compute(kETOHGRV);
+    f.Compute(kETOSLV);
+    FileDayResults(f.results, f.day, f.store, f.log);
     if (!std::isnan(c.hgrv)) {
-      EXPECT_NEAR(f.Value(kETOHGRV), c.hgrv, 1e-4);
+      EXPECT_NEAR(f.Stored(kETOHGRV), c.hgrv, 1e-4);
     }
     if (!std::isnan(c.slv)) {
-      EXPECT_EQ(static_cast<double>(f.Value(kETOSLV)),
+      EXPECT_EQ(f.Stored(kETOSLV),
                 static_cast<double>(static_cast<float>(c.slv)));
     }
   }
@@ -358,7 +377,9 @@ TEST(HargreavesTest, WindCoefficientJoints) {
     f.w.WDKM = c.wdkm;
     f.w.TAV = 70;
     f.day.RS = 20;
-    ComputeHargreaves(f.day, 1, f.cal, f.w, f.hg, f.results);
+    f.Compute(kETOHGRV);
+    f.Compute(kETOSLV);
+    FileDayResults(f.results, f.day, f.store, f.log);
     // At and beyond the joints the constant itself, not the line.
     EXPECT_NEAR(f.hg.FSLV, c.fslv, 1e-9);
     if (c.fslv != 0.0085) {

@@ -87,11 +87,9 @@ TEST(CompareMonthsTest,
   store->IDY(3) = 1;
   store->IDY(5) = 3;
   for (std::int32_t k = 1; k <= 3; ++k) {
-    for (MethodTable* t :
-         {&store->ETRASCE, &store->ETOASCE, &store->ETrs, &store->ETos,
-          &store->ETRKIM, &store->ETOHGRV, &store->ETOSLV}) {
-      (*t)(k, 5) = k;
-      (*t)(k, 3) = k;
+    for (MethodTable& t : store->ET) {
+      t(k, 5) = k;
+      t(k, 3) = k;
     }
   }
   CompareMonths(*store, stats);
@@ -108,7 +106,7 @@ TEST(CompareMonthsTest,
   EXPECT_EQ(stats.AAN(5), 0);
   EXPECT_EQ(static_cast<double>(stats.RR(5, 1)), 0.0);
   // The method tables are left for the next comparison to overwrite.
-  EXPECT_EQ(static_cast<double>(store->ETrs(2, 5)), 2.0);
+  EXPECT_EQ(static_cast<double>(store->ET[kETrs](2, 5)), 2.0);
 }
 
 // The seven pairs fitted together, sharing each method's sums, give the
@@ -123,13 +121,12 @@ TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
     const std::int32_t counts[] = {0, 1, 2, 31, kSlotsPerMonth};
     store->IDY(IM) = counts[static_cast<std::size_t>(IM) % 5];
     for (std::int32_t I = 1; I <= store->IDY(IM); ++I) {
-      for (const MethodInfo& m : kMethods)
-        ((*store).*m.values)(I, IM) = et(random);
+      for (MethodTable& t : store->ET) t(I, IM) = et(random);
     }
   }
   // A month whose X values are all zero has no fit.
   store->IDY(4) = 3;
-  for (std::int32_t I = 1; I <= 3; ++I) store->ETRASCE(I, 4) = 0;
+  for (std::int32_t I = 1; I <= 3; ++I) store->ET[kETRASCE](I, 4) = 0;
   PairStatistics together;
   CompareMonths(*store, together);
   PairStatistics alone;
