@@ -5,9 +5,43 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace etcross {
+
+DayWriter::DayWriter(std::vector<DaySink*> sinks) : sinks_(std::move(sinks)) {
+  for (DaySink* sink : sinks_) {
+    unsigned makers = 0;
+    if (sink->MakesAhead()) {
+      for (int maker = 0; maker < kDayMakers; ++maker) {
+        makers |= 1U << stream_list_.size();
+        stream_list_.push_back({sink, maker});
+      }
+    }
+    after_.at(stream_list_.size()) = makers;
+    stream_list_.push_back({sink, -1});
+  }
+  if (stream_list_.size() > static_cast<std::size_t>(kMaxStreams)) {
+    throw std::length_error("too many day sinks");
+  }
+  streams_ = static_cast<int>(stream_list_.size());
+}
+
+void DayWriter::WriteStream(std::size_t s, std::int64_t block,
+                            std::span<const DayOutputs> days) {
+  const Stream& stream = stream_list_[s];
+  const auto place = static_cast<int>(block % kBlocks);
+  if (stream.maker < 0) {
+    stream.sink->Write(place, days);
+  } else if (block % kDayMakers == stream.maker) {
+    stream.sink->Make(stream.maker, place, days);
+  }
+}
+
+void DayWriter::CloseSinks() {
+  for (DaySink* sink : sinks_) sink->Close();
+}
 
 DayWriter::~DayWriter() {
   try {
@@ -108,7 +142,7 @@ bool DayWriter::WriteSomeBlock() {
     const int n = days_in_[static_cast<std::size_t>(slot)];
     if (!failed_.load(std::memory_order_relaxed)) {
       try {
-        write_(stream, block,
+        WriteStream(static_cast<std::size_t>(stream), block,
                {std::launder(reinterpret_cast<const DayOutputs*>(
                     ring_ + Slot(slot, 0) * sizeof(DayOutputs))),
                 static_cast<std::size_t>(n)});
@@ -158,7 +192,7 @@ void DayWriter::Run() {
   }
   if (!failed_.load(std::memory_order_relaxed)) {
     try {
-      close_();
+      CloseSinks();
     } catch (...) {
       const std::lock_guard lock(mutex_);
       if (!error_) error_ = std::current_exception();
@@ -171,7 +205,7 @@ void DayWriter::EndOfDays() {
   if (ended_) return;
   ended_ = true;
   if (!threaded_) {
-    close_();
+    CloseSinks();
     return;
   }
   if (count_ > 0) HandOver();

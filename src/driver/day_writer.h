@@ -1,21 +1,19 @@
-// Writes the daily lines of the all-years pass, on a thread of its own
-// when that pays.
+// Runs the sinks of the all-years pass's days, on a thread of its own when
+// that pays.
 //
 // Formatting a day's five fixed-column lines (and, with --csv and --html,
 // its row and chart point) costs more than reading and computing it. On a
 // long record, with a second processor free, a writer thread formats and
 // writes while the main thread reads and computes the following days: the
-// days go over in blocks of a fixed ring, in order. A day's outputs are
-// streams, each written in order by one thread at a time (the data checks,
-// each daily file, daily.csv's rows, the page's chart points): the writer
-// takes a block of one stream after the other, and the main thread, when
-// the ring is full, takes blocks of the streams the writer is not writing
-// instead of waiting. Either thread may thus write a stream's block; the
-// bytes written are the same either way. A stream may wait for others: it
-// takes a block only once they have written it (daily.csv's rows are made
-// by two streams, each every other block, and written by a third in
-// order). (The main thread alone writes the report and the log of negative
-// values.)
+// days go over in blocks of a fixed ring, in order. Each sink is a stream,
+// written in order by one thread at a time (a sink that makes its text
+// ahead is kDayMakers streams making every other block, and a stream that
+// writes each block once both made it): the writer takes a block of one
+// stream after the other, and the main thread, when the ring is full,
+// takes blocks of the streams the writer is not writing instead of
+// waiting. Either thread may thus write a stream's block; the bytes
+// written are the same either way. (The main thread alone writes the
+// report and the log of negative values.)
 #pragma once
 
 #include <algorithm>
@@ -24,21 +22,22 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "common/prefaulted_allocator.h"
 #include "reports/daily_files.h"
+#include "reports/day_sink.h"
 
 namespace etcross {
 
 class DayWriter {
  public:
-  // The most streams a day's outputs have.
+  // The most streams the sinks make.
   static constexpr int kMaxStreams = 10;
   // Four blocks of 128 days (120 KiB): one filled while the others are
   // written. Smaller blocks cost more hand-overs than they save. With two
@@ -46,28 +45,12 @@ class DayWriter {
   // moment (woken late: on a virtual machine a sleeping processor can take
   // tens of microseconds to wake), 5 to 7 % of a 25-year station's time;
   // more than four only cost memory (measured).
-  static constexpr int kBlocks = 4;
+  static constexpr int kBlocks = kDayPlaces;
   static constexpr int kDaysPerBlock = 128;
-  // Writes stream `stream` (0 to streams - 1) of consecutive days, block
-  // `block` (counted from 0; block % kBlocks is its place in the ring, and
-  // no stream writes another block at that place meanwhile). Without a
-  // thread a block is a day.
-  using Write = std::function<void(int stream, std::int64_t block,
-                                   std::span<const DayOutputs> days)>;
-  using Close = std::function<void()>;
-
-  // write writes one stream of some days; close, after the last day, ends
-  // the files (on the writer thread when there is one).
-  DayWriter(int streams, Write write, Close close)
-      : streams_(std::clamp(streams, 1, kMaxStreams)),
-        write_(std::move(write)),
-        close_(std::move(close)) {}
-  // Stream `stream` takes a block only once the streams of the bits of
-  // `streams` (1 << s for stream s) have written it. Without a thread the
-  // streams write each day in their order, so those must come before it.
-  void After(int stream, unsigned streams) {
-    after_[static_cast<std::size_t>(stream)] = streams;
-  }
+  // The sinks, each day's outputs written to them in this order; each is
+  // closed, in this order, after the last day (on the writer thread when
+  // there is one).
+  explicit DayWriter(std::vector<DaySink*> sinks);
   DayWriter(const DayWriter&) = delete;
   DayWriter& operator=(const DayWriter&) = delete;
   // Stops the writer thread, if any, after the days handed over.
@@ -89,7 +72,8 @@ class DayWriter {
   void Commit() {
     if (!threaded_) {
       for (int s = 0; s < streams_; ++s) {
-        write_(s, days_at_once_, {&single_, 1});
+        WriteStream(static_cast<std::size_t>(s), days_at_once_,
+                    {&single_, 1});
       }
       ++days_at_once_;
       return;
@@ -109,6 +93,11 @@ class DayWriter {
   void Finish();
 
  private:
+  // Writes, or makes, stream s's block `block` of days (without a thread
+  // a block is a day).
+  void WriteStream(std::size_t s, std::int64_t block,
+                   std::span<const DayOutputs> days);
+  void CloseSinks();
   void HandOver();
   void Run();
   bool FailedToStart();
@@ -128,9 +117,14 @@ class DayWriter {
   // Wakes a thread waiting for a change of the counts below.
   void Notify();
 
-  int streams_;
-  Write write_;
-  Close close_;
+  std::vector<DaySink*> sinks_;
+  // A sink's writing, or one of its makers (maker >= 0), each block.
+  struct Stream {
+    DaySink* sink;
+    int maker;
+  };
+  std::vector<Stream> stream_list_;
+  int streams_ = 0;
   bool ended_ = false;  // EndOfDays() was called
   static constexpr std::size_t Slot(int block, int day) {
     return static_cast<std::size_t>(block) * kDaysPerBlock +
@@ -138,7 +132,9 @@ class DayWriter {
   }
   DayOutputs single_;  // the day, when written at once
   std::int64_t days_at_once_ = 0;  // days written so
-  std::array<unsigned, kMaxStreams> after_{};  // what each stream waits for
+  // The streams (1 << s for stream s) that must have written a block
+  // before each stream takes it.
+  std::array<unsigned, kMaxStreams> after_{};
   // The blocks' memory, mapped with the thread, a day's room after the
   // other. Its pages are made present by the writer while the main thread
   // fills the first block.

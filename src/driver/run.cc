@@ -9,7 +9,6 @@
 
 #include "checks/data_checks.h"
 #include "common/join.h"
-#include "common/prefaulted_allocator.h"
 #include "common/run_arena.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
@@ -19,6 +18,7 @@
 #include "input/normalise.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
+#include "reports/day_sinks.h"
 #include "reports/html_report.h"
 #include "reports/negative_log.h"
 #include "reports/field_line.h"
@@ -109,109 +109,24 @@ struct PassContext {
         negative_log(f.negdata),
         replay(negative_log),
         checks(o.check ? &f.checks_csv : nullptr),
-        streams(DayStreams(o)),
-        writer(static_cast<int>(streams.size()),
-               [this](int stream, std::int64_t block,
-                      std::span<const DayOutputs> days) {
-                 WriteStream(streams[static_cast<std::size_t>(stream)], block,
-                             days);
-               },
-               [this] { CloseDays(); }) {
-    // daily.csv's rows are written once both row makers have made them.
-    unsigned makers = 0;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-      if (streams[s].what == DayStream::kCsvRows) makers |= 1U << s;
-    }
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-      if (streams[s].what == DayStream::kCsvWrite) {
-        writer.After(static_cast<int>(s), makers);
-      }
-    }
-  }
-  // After the last day: the daily files (and daily.csv) are complete, so
-  // the system may start writing them to the disk; the page's daily chart
-  // has all its days.
-  void CloseDays() {
-    for (OutputFile* file : {&files.daily.daily, &files.daily.elements,
-                             &files.daily.solar, &files.daily.etrs_etos,
-                             &files.daily.km82_etos}) {
-      file->StartWriteback();
-    }
-    if (options.csv) files.daily_csv.StartWriteback();
-    if (options.html) html.DrawDays();
-  }
-  // What is written of each day, a stream each, in the days' order: the
-  // day's data checks (from what its lines print: the record as computed,
-  // the wind speed as read, RA, RSO and EMX), its line of each daily file,
-  // its row of daily.csv and its point of the page's daily chart. daily.csv's
-  // rows, the costliest of these (some 44 shortest floats a row), are made
-  // by two streams, each every other block, so that both threads can make
-  // them at once; a third writes them, and the days' totals, in order.
-  enum class DayStream {
-    kChecks,
-    kDailyFile,
-    kCsvRows,
-    kCsvWrite,
-    kChartPoint
-  };
-  struct Stream {
-    DayStream what;
-    unsigned which;  // kDailyFile: the file (a kDailyFile* bit); kCsvRows:
-                     // the row maker, and the blocks' parity
-  };
-  static std::vector<Stream> DayStreams(const RunOptions& o) {
-    std::vector<Stream> list = {{DayStream::kChecks, 0}};
-    for (unsigned file = 1; file <= kAllDailyFiles; file <<= 1) {
-      list.push_back({DayStream::kDailyFile, file});
-    }
-    if (o.csv) {
-      for (unsigned maker = 0; maker < CsvTables::kRowMakers; ++maker) {
-        list.push_back({DayStream::kCsvRows, maker});
-      }
-      list.push_back({DayStream::kCsvWrite, 0});
-    }
-    if (o.html) list.push_back({DayStream::kChartPoint, 0});
-    return list;
-  }
-  void WriteStream(const Stream& stream, std::int64_t block,
-                   std::span<const DayOutputs> days) {
-    CsvRows& rows =
-        csv_rows[static_cast<std::size_t>(block % DayWriter::kBlocks)];
-    switch (stream.what) {
-      case DayStream::kCsvRows:
-        if (block % CsvTables::kRowMakers != stream.which) return;
-        // A block's rows (some 55 KB for 128 days) made present at once;
-        // without the thread a block is a day.
-        if (rows.capacity() == 0) rows.reserve(days.size() * kCsvRowRoom);
-        rows.clear();
-        for (const DayOutputs& day : days) {
-          const std::string_view row =
-              csv.MakeDayRow(static_cast<int>(stream.which), day);
-          rows.insert(rows.end(), row.begin(), row.end());
-        }
-        return;
-      case DayStream::kCsvWrite:
-        files.daily_csv.WriteText({rows.data(), rows.size()});
-        for (const DayOutputs& day : days) csv.CountDay(day);
-        return;
-      default:
-        break;
-    }
-    for (const DayOutputs& day : days) {
-      switch (stream.what) {
-        case DayStream::kChecks:
-          checks.CheckRecord(day.day, day.read, day.RA, day.RSO, day.EMX);
-          break;
-        case DayStream::kDailyFile:
-          WriteDailyLines(day, files.daily, stream.which);
-          break;
-        case DayStream::kChartPoint:
-          html.AddDay(day);
-          break;
-        default:
-          break;
-      }
-    }
+        checks_sink(checks),
+        daily_file_sinks{{{f.daily, kDailyFileDaily},
+                          {f.daily, kDailyFileElements},
+                          {f.daily, kDailyFileSolar},
+                          {f.daily, kDailyFileEtrsEtos},
+                          {f.daily, kDailyFileKm82Etos}}},
+        csv_sink(csv, f.daily_csv),
+        chart_sink(html),
+        writer(DaySinks(o)) {}
+  // What is written of each day, in this order: its data checks, its line
+  // of each daily file, its row of daily.csv, its point of the page's
+  // daily chart.
+  std::vector<DaySink*> DaySinks(const RunOptions& o) {
+    std::vector<DaySink*> sinks = {&checks_sink};
+    for (DailyFileSink& sink : daily_file_sinks) sinks.push_back(&sink);
+    if (o.csv) sinks.push_back(&csv_sink);
+    if (o.html) sinks.push_back(&chart_sink);
+    return sinks;
   }
   const RunOptions& options;
   RunFiles& files;
@@ -222,14 +137,12 @@ struct PassContext {
   std::int64_t incomplete_line = 0;   // first line of a record cut by the end
   DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
-  // daily.csv's rows of each block of the day ring, made and not yet
-  // written.
-  using CsvRows = std::vector<char, PrefaultedAllocator<char>>;
-  static constexpr std::size_t kCsvRowRoom = 512;  // a row is about 430
-  std::array<CsvRows, DayWriter::kBlocks> csv_rows;
   HtmlReport html;                    // with --html
-  std::vector<Stream> streams;        // what is written of each day
-  DayWriter writer;                   // the daily lines of the first pass
+  ChecksSink checks_sink;
+  std::array<DailyFileSink, 5> daily_file_sinks;
+  CsvDaysSink csv_sink;
+  ChartSink chart_sink;
+  DayWriter writer;                   // the days of the first pass
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
   std::int32_t last_year = 0;         // largest YEAR of this comparison
 };

@@ -239,14 +239,6 @@ void OutputFile::Flush() {
   }
 }
 
-void OutputFile::StartWriteback() {
-  Flush();
-  if (fd_ < 0 || memory_ != nullptr || error_ != 0) return;
-  // Only a hint: a failure here shows again, and is reported, at the
-  // close or the rename.
-  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 void OutputFile::Close() {
   if (fd_ < 0 && memory_ == nullptr) return;
   Flush();

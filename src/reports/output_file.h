@@ -85,11 +85,6 @@ class OutputFile {
     if (is_open() && !text.empty()) Append(text.data(), text.size());
   }
   void Flush();
-  // Flushes, then has the system start writing the file's data to its
-  // disk without waiting for it. Replacing a file by rename makes some file
-  // systems (ext4) write the new data first, at the rename; started as soon
-  // as a file is complete, that work overlaps the rest of the run.
-  void StartWriteback();
   // Flushes and closes; a temporary file is then ready to be renamed.
   // Returns false (error() set) when anything written was lost.
   bool Finish();
