@@ -1533,7 +1533,8 @@ class Installed(unittest.TestCase):
                                                   PAGER="cat"))
                 self.assertEqual(r.returncode, 0, r.stderr)
                 for section in [b"SYNOPSIS", b"OPTIONS", b"INPUT FORMAT",
-                                b"EXIT STATUS", b"EXAMPLES"]:
+                                b"OUTPUT FILES", b"CHECKS", b"EXIT STATUS",
+                                b"EXAMPLES"]:
                     self.assertIn(section, r.stdout)
 
 
