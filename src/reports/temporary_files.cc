@@ -23,7 +23,7 @@ constinit Slot slots[kSlots];
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 // The interrupts the handler was installed for.
-constinit sigset_t handled;
+constinit sigset_t handled{};
 constinit std::atomic<bool> keep_running{false};
 constinit std::atomic<int> late_interrupt{0};
 
