@@ -1,0 +1,97 @@
+// Units of station files, converted once where a value enters: every
+// stage after the normalising stage sees degrees C, kPa, MJ/m2/day, m/s,
+// mm and per cent only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/real32.h"
+
+namespace etcross {
+
+// What a value measures, as far as its unit is concerned.
+enum class Measure : std::uint8_t {
+  kTemperature,       // degrees C
+  kRadiation,         // MJ/m2/day
+  kWindSpeed,         // mean speed, m/s
+  kVapourPressure,    // kPa
+  kRain,              // mm
+  kRelativeHumidity,  // per cent
+};
+
+// One unit: its name as written in a column specification, what it
+// measures, and si = (value + offset) * multiplier / divisor.
+struct Unit {
+  std::string_view name;
+  Measure measure;
+  double offset;
+  double multiplier;
+  double divisor;
+};
+
+// Every unit a station file may use, the SI unit of each measure first.
+inline constexpr std::array<Unit, 21> kUnits = {{
+    {"degC", Measure::kTemperature, 0, 1, 1},
+    {"degF", Measure::kTemperature, -32, 5, 9},
+    {"K", Measure::kTemperature, -273.15_f32, 1, 1},
+    {"MJ/m2/day", Measure::kRadiation, 0, 1, 1},
+    // A day's mean flux: 86400 s of W/m2 in MJ.
+    {"W/m2", Measure::kRadiation, 0, 86400, 1000000},
+    // A langley is one calorie (4.1868 J) per cm2: 0.041868 MJ/m2.
+    {"langley", Measure::kRadiation, 0, 41868, 1000000},
+    {"kWh/m2/day", Measure::kRadiation, 0, 36, 10},
+    {"m/s", Measure::kWindSpeed, 0, 1, 1},
+    {"km/h", Measure::kWindSpeed, 0, 1000, 3600},
+    {"mph", Measure::kWindSpeed, 0, 1609.344_f32, 3600},
+    // A day's wind run divided by the day's 86400 s.
+    {"km/day", Measure::kWindSpeed, 0, 1000, 86400},
+    {"miles/day", Measure::kWindSpeed, 0, 1609.344_f32, 86400},
+    {"kPa", Measure::kVapourPressure, 0, 1, 1},
+    {"hPa", Measure::kVapourPressure, 0, 1, 10},
+    {"mbar", Measure::kVapourPressure, 0, 1, 10},
+    {"Pa", Measure::kVapourPressure, 0, 1, 1000},
+    {"mm", Measure::kRain, 0, 1, 1},
+    {"inch", Measure::kRain, 0, 25.4_f32, 1},
+    {"%", Measure::kRelativeHumidity, 0, 1, 1},
+    // Other spellings people write, each for a unit above.
+    {"C", Measure::kTemperature, 0, 1, 1},
+    {"F", Measure::kTemperature, -32, 5, 9},
+}};
+
+// The unit of that name for the measure; nullptr when there is none, and
+// then why (the units the measure takes) in *error.
+const Unit* FindUnit(Measure measure, std::string_view name,
+                     std::string* error);
+
+// The value in the measure's SI unit.
+inline double ToSI(const Unit& unit, double value) {
+  return (value + unit.offset) * unit.multiplier / unit.divisor;
+}
+
+// One value of a measure in a named unit, in SI; false with *error saying
+// why when the unit is not one the measure takes.
+bool ConvertToSI(Measure measure, double value, std::string_view unit,
+                 double* si, std::string* error);
+
+// The name of a measure in messages.
+std::string_view MeasureName(Measure measure);
+
+// The humidity forms of the ASCE standardized method, each giving the
+// actual vapour pressure EA (kPa) from temperatures in degrees C and
+// relative humidities in per cent.
+// Saturation vapour pressure at T: 0.6108 exp(17.27 T / (T + 237.3)).
+double SaturationVapourPressure(double T);
+// From the dew point: the saturation vapour pressure at TDEW.
+Real32 VapourPressureFromDewPoint(Real32 TDEW);
+// From the day's extremes of relative humidity: RHMAX comes with TMIN,
+// RHMIN with TMAX, and the two halves are averaged.
+Real32 VapourPressureFromRhExtremes(Real32 TMAX, Real32 TMIN, Real32 RHMAX,
+                                    Real32 RHMIN);
+// From the mean relative humidity, on the mean of the saturation vapour
+// pressures at TMAX and TMIN.
+Real32 VapourPressureFromRhMean(Real32 TMAX, Real32 TMIN, Real32 RHMEAN);
+
+}  // namespace etcross

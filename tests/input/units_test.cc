@@ -1,0 +1,96 @@
+#include "input/units.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace etcross {
+namespace {
+
+// Each unit's conversion against arithmetic done by hand.
+TEST(UnitsTest, EachUnitToSI) {
+  struct Case {
+    const char* unit;
+    Measure measure;
+    double value;
+    double si;
+  };
+  const Case cases[] = {
+      {"degC", Measure::kTemperature, 21.5, 21.5},
+      {"degF", Measure::kTemperature, 50, 10},            // 18 * 5/9
+      {"degF", Measure::kTemperature, -40, -40},          // the crossing
+      {"degF", Measure::kTemperature, 31.58, -0.2333333},  // -0.42 * 5/9
+      {"K", Measure::kTemperature, 300, 26.85},
+      {"MJ/m2/day", Measure::kRadiation, 12.5, 12.5},
+      {"W/m2", Measure::kRadiation, 200, 17.28},          // 200 * 0.0864
+      {"langley", Measure::kRadiation, 500, 20.934},      // 500 * 0.041868
+      {"kWh/m2/day", Measure::kRadiation, 5, 18},         // 5 * 3.6
+      {"m/s", Measure::kWindSpeed, 3.2, 3.2},
+      {"km/h", Measure::kWindSpeed, 36, 10},
+      {"mph", Measure::kWindSpeed, 10, 4.4704},
+      {"km/day", Measure::kWindSpeed, 432, 5},            // 432000 / 86400
+      {"miles/day", Measure::kWindSpeed, 100, 1.8626667},  // 160934.4/86400
+      {"kPa", Measure::kVapourPressure, 1.5, 1.5},
+      {"hPa", Measure::kVapourPressure, 15, 1.5},
+      {"mbar", Measure::kVapourPressure, 9.9, 0.99},
+      {"Pa", Measure::kVapourPressure, 1234, 1.234},
+      {"mm", Measure::kRain, 2.5, 2.5},
+      {"inch", Measure::kRain, 0.04, 1.016},
+      {"%", Measure::kRelativeHumidity, 54, 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    double si = 0;
+    std::string error;
+    ASSERT_TRUE(ConvertToSI(c.measure, c.value, c.unit, &si, &error))
+        << error;
+    // Within a float's rounding of the value read or converted (the
+    // constants are the floats nearest their decimals).
+    EXPECT_NEAR(si, c.si,
+                2.4e-7 * std::max({1.0, std::abs(c.value), std::abs(c.si)}));
+  }
+}
+
+TEST(UnitsTest, AnUnknownUnitIsAClearError) {
+  double si = 0;
+  std::string error;
+  EXPECT_FALSE(ConvertToSI(Measure::kWindSpeed, 3, "knots", &si, &error));
+  EXPECT_NE(error.find("unknown unit 'knots' for a wind speed"),
+            std::string::npos);
+  EXPECT_NE(error.find("mph"), std::string::npos);  // the known ones listed
+  // A unit of another measure is no unit of this one.
+  EXPECT_FALSE(ConvertToSI(Measure::kRadiation, 3, "degF", &si, &error));
+  EXPECT_NE(error.find("a radiation"), std::string::npos);
+}
+
+// FAO-56's Table 2.3 of the saturation vapour pressure (the equation the
+// ASCE standardized method uses) and its Example 5 of the actual vapour
+// pressure from relative humidity: Tmin 18 C, Tmax 25 C, RHmax 82 %,
+// RHmin 54 %: ea = (2.064 * 0.82 + 3.168 * 0.54) / 2 = 1.702 kPa; from
+// RHmean 68 %: 0.68 * (3.168 + 2.064) / 2 = 1.779 kPa.
+TEST(UnitsTest, HumidityFormsOfTheStandardizedMethod) {
+  struct Case {
+    const char* name;
+    double value;
+    double expected;
+  };
+  const Case saturation[] = {
+      {"10 C", 10, 1.228}, {"18 C", 18, 2.064}, {"20 C", 20, 2.338},
+      {"25 C", 25, 3.168}, {"-5 C", -5, 0.421},
+  };
+  for (const Case& c : saturation) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(SaturationVapourPressure(c.value), c.expected, 0.0006);
+    EXPECT_NEAR(VapourPressureFromDewPoint(c.value), c.expected, 0.0006);
+  }
+  EXPECT_NEAR(VapourPressureFromRhExtremes(25, 18, 82, 54), 1.702, 0.001);
+  EXPECT_NEAR(VapourPressureFromRhMean(25, 18, 68), 1.779, 0.001);
+  // A missing input stays missing.
+  EXPECT_TRUE(std::isnan(
+      static_cast<double>(VapourPressureFromRhExtremes(25, NAN, 82, 54))));
+}
+
+}  // namespace
+}  // namespace etcross
