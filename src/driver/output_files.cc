@@ -65,7 +65,17 @@ RunStatus CannotOpen(const std::string& file, std::string_view reason) {
 
 // Opens the weather input for reading. It must exist and be a regular
 // file: it is read twice, and stepped back in.
-RunStatus OpenInput(const std::string& name, LineSource& input) {
+RunStatus OpenInput(const std::string& name, LineSource& input,
+                    std::string& text) {
+  // Standard input, read whole first: the run reads its input twice and
+  // steps back in it, which a pipe cannot do.
+  if (name == "-") {
+    if (const int error = ReadTextFile(name, text); error != 0) {
+      return CannotOpen(name, std::strerror(error));
+    }
+    input.AttachText(text);
+    return {};
+  }
   // Without O_NONBLOCK a FIFO would hold the run at the open; it is then
   // refused as not a regular file.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -216,7 +226,7 @@ namespace {
 
 // OpenRunFiles once the report's name is known not to be empty.
 RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
-  RunStatus status = OpenInput(options.input, files.input);
+  RunStatus status = OpenInput(options.input, files.input, files.input_text);
   if (!status.ok()) return status;
   if (options.fail_read_after >= 0) {
     files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);

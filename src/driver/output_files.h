@@ -11,6 +11,7 @@
 #include "common/diagnostic.h"
 #include "driver/run_options.h"
 #include "input/line_source.h"
+#include "input/station_table.h"
 #include "reports/daily_files.h"
 #include "reports/output_file.h"
 
@@ -61,6 +62,7 @@ struct RunFiles {
   FolderLock output_lock;  // the output folder
   FolderLock report_lock;  // the report's folder, when it is another
   LineSource input;
+  std::string input_text;  // standard input ("-"), read whole
   OutputFile report;
   DailyFiles daily;
   OutputFile negdata;

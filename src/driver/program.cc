@@ -7,8 +7,11 @@
 
 #include "common/diagnostic.h"
 #include "common/join.h"
+#include "driver/network.h"
 #include "driver/run.h"
 #include "input/free_format.h"
+#include "input/station_layout.h"
+#include "input/station_table.h"
 
 #ifndef ETCROSS_VERSION
 #error "ETCROSS_VERSION must be defined by the build"
@@ -31,7 +34,13 @@ struct CommandOption {
   void (*apply)(CommandLine& cl, std::string_view value);
 };
 
-constexpr std::array<CommandOption, 6> kOptions = {{
+// A usage error found in an option's value.
+void OptionError(CommandLine& cl, std::string message) {
+  cl.action = CommandLine::Action::kUsageError;
+  cl.error = std::move(message);
+}
+
+constexpr std::array<CommandOption, 13> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -52,6 +61,55 @@ constexpr std::array<CommandOption, 6> kOptions = {{
      "also write checks.csv, every finding of the data checks, in the output "
      "folder",
      [](CommandLine& cl, std::string_view) { cl.options.check = true; }},
+    {0, "columns", "SPEC",
+     "the columns of a delimited station file: NAME[=HEADER][:UNIT],... "
+     "(tmax, tmin, tdew, ea, rhmax, rhmin, rhmean, rs, wind, rain, date, "
+     "year, month, day, doy; humidity=FORM picks one humidity form)",
+     [](CommandLine& cl, std::string_view v) {
+       ColumnSpec spec;
+       std::string why = ParseColumnSpec(v, spec);
+       if (!why.empty()) return OptionError(cl, Join({"--columns: ", why}));
+       if (!cl.options.columns.empty()) cl.options.columns += ",";
+       cl.options.columns += v;
+     }},
+    {0, "layout", "FILE",
+     "a network's description of its files' columns, units and "
+     "missing-value codes (--columns entries, one a line)",
+     [](CommandLine& cl, std::string_view v) {
+       cl.options.layout = std::string(v);
+     }},
+    {0, "missing", "CODES",
+     "missing-value codes of a delimited file besides an empty cell, NA and "
+     "NaN, separated by commas (-9999,-99.9,NO RECORD)",
+     [](CommandLine& cl, std::string_view v) {
+       if (!cl.options.missing.empty()) cl.options.missing += ",";
+       cl.options.missing += v;
+     }},
+    {0, "site", "LAT,ELEV,ZH,ZM",
+     "the site of a delimited file: latitude, elevation (m), humidity and "
+     "wind heights (m), then the longitude if you like",
+     [](CommandLine& cl, std::string_view v) {
+       std::string why = ParseSiteOption(v, cl.options.site);
+       if (!why.empty()) return OptionError(cl, Join({"--site: ", why}));
+       cl.options.have_site = true;
+     }},
+    {0, "title", "TEXT",
+     "the station title of a delimited file (default: the file's name)",
+     [](CommandLine& cl, std::string_view v) {
+       cl.options.title = std::string(v);
+     }},
+    {0, "skip-undefined", "",
+     "leave a day on which a method is undefined out of its month's fits "
+     "(always so for a delimited file)",
+     [](CommandLine& cl, std::string_view) {
+       cl.options.skip_undefined = true;
+     }},
+    {0, "stations", "TABLE",
+     "run every station of a network's station table, each into a folder "
+     "of its own in the output folder",
+     [](CommandLine& cl, std::string_view v) {
+       cl.options.stations = std::string(v);
+     }},
     {'h', "help", "", "print this help and exit",
      [](CommandLine& cl, std::string_view) {
        cl.action = CommandLine::Action::kHelp;
@@ -149,6 +207,12 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     option->apply(cl, value);
   }
   if (cl.action != CommandLine::Action::kRun) return cl;
+  if (!cl.options.stations.empty()) {
+    if (name_count > 0) {
+      return UsageError("--stations names the inputs: give no INPUT");
+    }
+    return cl;
+  }
   if (name_count == 0) return UsageError("no weather input file given");
   cl.options.input = names[0];
   cl.options.report =
@@ -279,6 +343,7 @@ int RunProgram(std::span<const char* const> args, LineSource& console,
       case CommandLine::Action::kRun:
         break;
     }
+    if (!cl.options.stations.empty()) return RunNetwork(cl.options, err);
     return RunStation(cl.options, nullptr, err);
   } catch (const std::bad_alloc&) {
     Diagnose(err, RunStatus::Fail(kExitFileFailed, {}, 0,

@@ -15,7 +15,11 @@
 #include "driver/day_writer.h"
 #include "driver/record_replay.h"
 #include "driver/run_memory.h"
+#include "input/delimited.h"
 #include "input/normalise.h"
+#include "input/station_layout.h"
+#include "input/station_table.h"
+#include "methods/undefined_days.h"
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/day_sinks.h"
@@ -68,6 +72,10 @@ RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
   }
   return {};
 }
+
+struct PassContext;
+RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
+                              HeaderFacts& facts);
 
 // A latitude off the Earth, and heights at which the logarithmic profiles
 // have no positive value, make every day undefined: the run stops before
@@ -138,6 +146,14 @@ struct PassContext {
   DataChecks checks;                  // every run; listed with --check
   CsvTables csv;                      // with --csv
   HtmlReport html;                    // with --html
+  // A delimited station file: its columns, and the row just read.
+  bool delimited = false;
+  ColumnSpec columns;
+  DelimitedReader delimited_rows;
+  Observation delimited_row;
+  ReadShape row_shape;                // the row's line
+  // Days on which a method is undefined are left out of the fits.
+  bool skip_undefined = false;
   ChecksSink checks_sink;
   std::array<DailyFileSink, 5> daily_file_sinks;
   CsvDaysSink csv_sink;
@@ -146,6 +162,107 @@ struct PassContext {
   std::int32_t first_year = 0;        // smallest YEAR of this comparison
   std::int32_t last_year = 0;         // largest YEAR of this comparison
 };
+
+// The station title of a delimited file: --title, or the file's name
+// without its folder and extension.
+std::string TitleOf(const RunOptions& options) {
+  if (!options.title.empty()) return options.title;
+  if (options.input == "-") return "stdin";
+  std::string_view name = options.input;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+// Whether the input is a delimited file (its first line a header row),
+// and if so its columns from the options: a network's description file,
+// then --columns, then --missing. A delimited file without --site cannot
+// run: a site value is never assumed.
+RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
+  std::string_view first;
+  const bool delimited =
+      c.files.input.NextLine(&first) && IsDelimitedHeader(first);
+  if (c.files.input.error() != 0) {
+    return ReadFailed(options.input, c.files.input.error());
+  }
+  if (!c.files.input.Rewind()) return ReadFailed(options.input, errno);
+  c.delimited = delimited;
+  c.skip_undefined = delimited || options.skip_undefined;
+  if (!delimited) return {};
+  auto not_started = [](const std::string& file, std::string message) {
+    return RunStatus::Fail(kExitNotStarted, file, 0, std::move(message));
+  };
+  if (!options.layout.empty()) {
+    std::string text;
+    if (const int error = ReadTextFile(options.layout, text); error != 0) {
+      return not_started(options.layout,
+                         Join({"cannot read the description file: ",
+                               std::strerror(error)}));
+    }
+    std::string why = ParseDescription(text, c.columns);
+    if (!why.empty()) {
+      const std::size_t colon = why.find(": ");
+      return RunStatus::Fail(kExitNotStarted, options.layout,
+                             std::stoll(why.substr(0, colon)),
+                             why.substr(colon + 2));
+    }
+  }
+  std::string why = ParseColumnSpec(options.columns, c.columns);
+  if (!why.empty()) return not_started({}, Join({"--columns: ", why}));
+  ParseMissingCodes(options.missing, c.columns);
+  if (!options.have_site) {
+    return not_started(options.input,
+                       "a delimited station file needs its site: --site "
+                       "LAT,ELEV,ZH,ZM (a site value is never assumed)");
+  }
+  return {};
+}
+
+// The header row of a delimited file, its site and title from the
+// options, and the site line's year from its first row. facts are those
+// of a quoted title.
+RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
+                              HeaderFacts& facts) {
+  const std::string why = c.delimited_rows.ReadHeader(c.files.input, c.columns);
+  if (c.files.input.error() != 0) {
+    return ReadFailed(c.options.input, c.files.input.error());
+  }
+  if (!why.empty()) {
+    return RunStatus::Fail(kExitNotStarted, c.options.input, 1, why);
+  }
+  const SiteValues& site = c.options.site;
+  s.site.LAT = site.LAT;
+  s.site.LONG = site.LONG;
+  s.site.ELEV = site.ELEV;
+  s.site.ZH = site.ZH;
+  s.site.ZM = site.ZM;
+  const std::string title = TitleOf(c.options);
+  s.site.SITE.fill(' ');
+  title.copy(s.site.SITE.data(), std::min(title.size(), s.site.SITE.size()));
+  facts.title_length = title.size();
+  facts.title.first_line = facts.title.last_line = 1;
+  facts.title.first_quoted = true;
+  facts.site_line.first_line = facts.site_line.last_line = 1;
+  Observation first;
+  RowFailure failure;
+  s.day.YEAR = 0;
+  switch (c.delimited_rows.Next(c.files.input, first, &failure)) {
+    case ReadOutcome::kDone:
+      s.day.YEAR = first.YEAR;
+      [[fallthrough]];
+    case ReadOutcome::kUnreadable:
+      if (!c.files.input.StepBack()) return ReadFailed(c.options.input, errno);
+      break;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        return ReadFailed(c.options.input, c.files.input.error());
+      }
+      break;
+  }
+  return {};
+}
 
 // The year block of a year segment stands before its first read: the
 // segment's year is the one the previous read left in YEAR (the site
@@ -162,7 +279,10 @@ enum class RecordRead { kRecord, kEndOfComparison, kStop };
 
 // Reads the next daily record. The end of the file ends the comparison; an
 // unreadable record stops the run with the console line.
+RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop);
+
 RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
+  if (c.delimited) return ReadRow(s, c, stop);
   ReadFailure failure;
   switch (ReadDailyRecord(s.reader, c.files.input, s.day, &failure)) {
     case ReadOutcome::kDone:
@@ -199,6 +319,39 @@ RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
   return RecordRead::kStop;
 }
 
+// Reads the next row of a delimited file into its observation, and its
+// date into the record the passes follow. An unreadable row stops the run.
+RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop) {
+  RowFailure failure;
+  switch (c.delimited_rows.Next(c.files.input, c.delimited_row, &failure)) {
+    case ReadOutcome::kDone:
+      s.day.YEAR = c.delimited_row.YEAR;
+      s.day.M = c.delimited_row.M;
+      s.day.DAY = c.delimited_row.DAY;
+      s.day.DOY = c.delimited_row.DOY;
+      c.row_shape.first_line = c.row_shape.last_line =
+          c.files.input.line_number();
+      return RecordRead::kRecord;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        *stop = ReadFailed(c.options.input, c.files.input.error());
+        return RecordRead::kStop;
+      }
+      return RecordRead::kEndOfComparison;
+    case ReadOutcome::kUnreadable:
+      break;
+  }
+  const std::string_view header = c.delimited_rows.HeaderOf(failure.column);
+  *stop = DataStop(
+      c.options.input, c.files.input.line_number(),
+      Join({"cannot read ",
+            kColumns[static_cast<std::size_t>(failure.column)].name,
+            header.empty() ? "" : " (column '", header,
+            header.empty() ? "" : "')", " from '", failure.text, "': ",
+            failure.why}));
+  return RecordRead::kStop;
+}
+
 // In the per-year pass a record of another year ends the segment; the file
 // steps back so that the next segment reads it again as its first record.
 bool OpensNextYear(const ProgramState& s) {
@@ -225,24 +378,33 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     return;
   }
   UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
-  const Observation obs = Normalise(s.day);
-  const DayResults results = ComputeDay(obs, s.driver.I, s);
+  const Observation obs = c.delimited ? c.delimited_row : Normalise(s.day);
+  DayResults results = ComputeDay(obs, s.driver.I, s);
+  const bool left_out = c.skip_undefined && MarkUndefined(obs, results);
+  NegativeSink& negatives =
+      s.driver.ITRG == -1 ? static_cast<NegativeSink&>(c.replay)
+                          : c.negative_log;
+  if (left_out) {
+    FileLeftOutDay(results, obs, s.store, negatives);
+  } else {
+    FileDayResults(results, obs, s.store, negatives);
+  }
   // The fixed layout's null WD keeps the previous record's value, and that
   // value has always been the 2 m speed (the day's stages once replaced
   // the speed as read by it in the record): the next record reads on from
   // it.
   s.day.WD = s.w.WD;
   if (s.driver.ITRG == -1) {
-    FileDayResults(results, obs, s.store, c.replay);
-    c.replay.AddRecord(obs, s.reader.shape().plain);
+    // A day left out has no slot of its own for the replay to file from.
+    c.replay.AddRecord(
+        obs, !left_out && (c.delimited || s.reader.shape().plain));
     const DayView view{obs,    s.driver.I, s.cal, s.w,
                        s.crop, s.pm,       s.kim, s.store};
     DayOutputs& day = c.writer.Next();
     CaptureDay(view, &day);
-    day.read = s.reader.shape();
+    day.read = c.delimited ? c.row_shape : s.reader.shape();
+    day.left_out = left_out;
     c.writer.Commit();
-  } else {
-    FileDayResults(results, obs, s.store, c.negative_log);
   }
 }
 
@@ -258,7 +420,8 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
     if (c.options.csv || c.options.html) c.writer.WaitUntilWritten();
   }
   CompareMonths(s.store, s.stats);
-  WriteComparisonReport(s.stats, c.files.report);
+  WriteComparisonReport(s.stats, c.files.report,
+                        c.skip_undefined ? &s.store : nullptr);
   if (c.options.csv || c.options.html) {
     const ComparisonView view{StationName(s.site), s.driver.ITRG == -1,
                               s.driver.JYR,        c.first_year,
@@ -275,7 +438,8 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
     }
     HeaderFacts facts;
     RunStatus status =
-        ReadSiteHeader(c.options.input, s, c.files.input, facts);
+        c.delimited ? ReadDelimitedHeader(s, c, facts)
+                    : ReadSiteHeader(c.options.input, s, c.files.input, facts);
     if (!status.ok()) return status;
   }
   ClearComparison(s.store, s.stats);
@@ -357,7 +521,9 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
     c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
   }
   HeaderFacts facts;
-  RunStatus status = ReadSiteHeader(c.options.input, s, c.files.input, facts);
+  RunStatus status =
+      c.delimited ? ReadDelimitedHeader(s, c, facts)
+                  : ReadSiteHeader(c.options.input, s, c.files.input, facts);
   if (status.ok()) c.checks.CheckHeader(s.site, s.day.YEAR, facts);
   if (status.ok()) status = CheckSiteHeights(c.options.input, s, facts);
   if (!status.ok()) return status;
@@ -449,9 +615,14 @@ int RunStation(const RunOptions& options, OutputFile* console,
     return status.exit;
   }
   context = std::make_unique<PassContext>(options, *files, console);
-  status = RunComparisons(*state, *context, input_bytes, memory);
+  status = SetUpInput(options, *context);
+  if (status.ok()) {
+    status = RunComparisons(*state, *context, input_bytes, memory);
+  }
   Diagnose(err, status);
-  if (status.exit == kExitFileFailed) return status.exit;
+  if (status.exit == kExitFileFailed || status.exit == kExitNotStarted) {
+    return status.exit;
+  }
   // The tables that close the run, with what was read before any stop.
   if (options.csv) {
     context->csv.WriteClosingTables(files->totals_csv, files->annual_csv,

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input/station_table.h"
+
 namespace etcross {
 
 // Where the daily lines of the first pass are written: on a thread of
@@ -20,6 +22,20 @@ struct RunOptions {
   bool html = false;              // also write the HTML report
   bool check = false;             // also write the list of data findings
   bool dialogue = false;          // names came from the console dialogue
+
+  // A delimited station file: its columns and units (a network's
+  // description file, then --columns entries), its missing-value codes,
+  // its site and title.
+  std::string layout;             // --layout FILE; empty: none
+  std::string columns;            // --columns entries
+  std::string missing;            // --missing codes
+  bool have_site = false;         // --site given
+  SiteValues site;                // --site
+  std::string title;              // --title; empty: the file's name
+  // Days on which a method is undefined left out of the month's fits (a
+  // delimited file always; the fixed layout with --skip-undefined).
+  bool skip_undefined = false;
+  std::string stations;           // --stations TABLE: a network run
 
   // Test seam: make the input's reads, or the writes of the output whose
   // path is fail_write_path, fail with fault_errno after so many bytes.

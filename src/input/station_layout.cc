@@ -6,6 +6,7 @@
 
 #include "calendar/civil_date.h"
 #include "common/join.h"
+#include "input/delimited.h"
 
 namespace etcross {
 namespace {
@@ -484,6 +485,44 @@ bool NormaliseRow(const StationLayout& layout,
   }
   put(day.EDPT, Quantity::kEDPT, ea, ea_known);
   return true;
+}
+
+std::string DelimitedReader::ReadHeader(LineSource& src,
+                                        const ColumnSpec& spec) {
+  std::string_view line;
+  if (!src.NextLine(&line)) return "the file is empty";
+  line = WithoutByteOrderMark(line);
+  delimiter_ = FindDelimiter(line);
+  if (delimiter_ == '\0' || !SplitCells(line, delimiter_, cells_, scratch_)) {
+    return "the first line is not a header row";
+  }
+  header_.assign(cells_.begin(), cells_.end());
+  const std::vector<std::string_view> names(header_.begin(), header_.end());
+  return ResolveLayout(spec, names, layout_);
+}
+
+ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
+                                  RowFailure* failure) {
+  std::string_view line;
+  do {
+    if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
+  } while (line.find_first_not_of(" \t") == std::string_view::npos);
+  if (!SplitCells(line, delimiter_, cells_, scratch_)) {
+    if (failure != nullptr) {
+      failure->column = Column::kDate;
+      failure->text = Cut(line);
+      failure->why = "a quote is not closed on the line";
+    }
+    return ReadOutcome::kUnreadable;
+  }
+  return NormaliseRow(layout_, cells_, day, failure) ? ReadOutcome::kDone
+                                                      : ReadOutcome::kUnreadable;
+}
+
+std::string_view DelimitedReader::HeaderOf(Column c) const {
+  const int k = layout_.index[Index(c)];
+  return k >= 0 ? std::string_view(header_[static_cast<std::size_t>(k)])
+                : std::string_view();
 }
 
 }  // namespace etcross

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/free_format.h"
+#include "input/line_source.h"
 #include "input/observation.h"
 #include "input/units.h"
 
@@ -141,5 +143,27 @@ struct RowFailure {
 bool NormaliseRow(const StationLayout& layout,
                   std::span<const std::string_view> cells, Observation& day,
                   RowFailure* failure);
+
+// Reads a delimited station file's rows, one observation each, from a
+// line source whose first line is its header.
+class DelimitedReader {
+ public:
+  // Reads the header from the source's next line and finds spec's columns
+  // in it. Returns why the file cannot be read, or an empty string.
+  std::string ReadHeader(LineSource& src, const ColumnSpec& spec);
+  // The next row's observation; blank lines are skipped. kUnreadable with
+  // failure saying why; kEndOfFile at the end (or a read error: the
+  // source's error() tells).
+  ReadOutcome Next(LineSource& src, Observation& day, RowFailure* failure);
+  // The header of a column as the file writes it.
+  std::string_view HeaderOf(Column c) const;
+
+ private:
+  char delimiter_ = ',';
+  StationLayout layout_;
+  std::vector<std::string> header_;
+  std::vector<std::string_view> cells_;
+  std::string scratch_;
+};
 
 }  // namespace etcross

@@ -1,5 +1,10 @@
 #include "input/station_table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -81,7 +86,8 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
 }
 
 std::string ReadStationTable(std::string_view text, std::string_view folder,
-                             std::vector<StationEntry>& stations) {
+                             std::vector<StationEntry>& stations,
+                             std::int64_t* error_line) {
   std::vector<std::string_view> cells;
   std::string scratch;
   std::array<int, kTableColumnCount> index;
@@ -94,13 +100,13 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     std::string_view line = text.substr(0, nl);
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string line_text = std::to_string(line_number);
+    *error_line = line_number;
     if (delimiter == 0) {
       line = WithoutByteOrderMark(line);
       delimiter = FindDelimiter(line);
       if (delimiter == 0) delimiter = ',';
       if (!SplitCells(line, delimiter, cells, scratch)) {
-        return Join({line_text, ": a quote is not closed"});
+        return "a quote is not closed";
       }
       for (std::size_t k = 0; k < cells.size(); ++k) {
         for (std::size_t c = 0; c < kTableColumnCount; ++c) {
@@ -109,7 +115,7 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
       }
       for (std::size_t c : {kFile, kLat, kElev, kZh, kZm}) {
         if (index[c] < 0) {
-          return Join({line_text, ": the header has no '", kTableNames[c],
+          return Join({"the header has no '", kTableNames[c],
                        "' column (columns: ", kStationTableColumns, ")"});
         }
       }
@@ -117,7 +123,7 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (!SplitCells(line, delimiter, cells, scratch)) {
-      return Join({line_text, ": a quote is not closed"});
+      return "a quote is not closed";
     }
     auto cell = [&](std::size_t c) -> std::string_view {
       return index[c] >= 0 && static_cast<std::size_t>(index[c]) < cells.size()
@@ -127,7 +133,7 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     StationEntry entry;
     entry.line = line_number;
     entry.file = InFolder(folder, cell(kFile));
-    if (cell(kFile).empty()) return Join({line_text, ": no file"});
+    if (cell(kFile).empty()) return "no file";
     entry.name = cell(kName).empty() ? Stem(cell(kFile))
                                      : std::string(cell(kName));
     entry.title = std::string(cell(kTitle));
@@ -139,17 +145,17 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     }};
     for (const auto& [c, value] : site) {
       if (cell(c).empty()) {
-        return Join({line_text, ": station '", entry.name, "' has no ",
+        return Join({"station '", entry.name, "' has no ",
                      kTableNames[c], " (a site value is never assumed)"});
       }
       if (!ParseNumber(cell(c), value)) {
-        return Join({line_text, ": cannot read ", kTableNames[c], " from '",
+        return Join({"cannot read ", kTableNames[c], " from '",
                      cell(c), "'"});
       }
     }
     entry.site.LONG = 0;
     if (!cell(kLong).empty() && !ParseNumber(cell(kLong), &entry.site.LONG)) {
-      return Join({line_text, ": cannot read long from '", cell(kLong), "'"});
+      return Join({"cannot read long from '", cell(kLong), "'"});
     }
     if (!cell(kLayout).empty()) {
       entry.description = InFolder(folder, cell(kLayout));
@@ -158,15 +164,37 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     entry.missing = std::string(cell(kMissing));
     for (const StationEntry& other : stations) {
       if (other.name == entry.name) {
-        return Join({line_text, ": a second station named '", entry.name,
+        return Join({"a second station named '", entry.name,
                      "' (line ", std::to_string(other.line),
                      "): give each a name column of its own"});
       }
     }
     stations.push_back(std::move(entry));
   }
-  if (delimiter == 0) return "1: the table is empty";
+  if (delimiter == 0) {
+    *error_line = 0;
+    return "the table is empty";
+  }
   return {};
+}
+
+int ReadTextFile(const std::string& path, std::string& text) {
+  text.clear();
+  const bool standard_input = path == "-";
+  const int fd = standard_input ? STDIN_FILENO
+                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[1 << 16];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (!standard_input) ::close(fd);
+  return error;
 }
 
 }  // namespace etcross

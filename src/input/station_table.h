@@ -43,10 +43,15 @@ inline constexpr std::string_view kStationTableColumns =
     "missing";
 
 // Reads a station table (a delimited file with a header row; relative
-// file names are taken from `folder`). Returns why it cannot be used, as
-// "LINE: message", or an empty string. A station without a value of lat,
+// file names are taken from `folder`). Returns why it cannot be used, its
+// line in *error_line, or an empty string. A station without a value of lat,
 // elev, zh or zm, or two stations of one name, make the table wrong.
 std::string ReadStationTable(std::string_view text, std::string_view folder,
-                             std::vector<StationEntry>& stations);
+                             std::vector<StationEntry>& stations,
+                             std::int64_t* error_line);
+
+// The whole text of a small file (a station table, a description file;
+// standard input for "-"): 0, or the errno of the failed open or read.
+int ReadTextFile(const std::string& path, std::string& text);
 
 }  // namespace etcross

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/real32.h"
+#include "input/observation.h"
 #include "methods/methods.h"
 
 namespace etcross {
@@ -34,6 +35,9 @@ struct MethodInfo {
   std::string_view dash;    // the line's dash pattern; empty: solid
   NegativeRule negative;
   std::string_view negative_label;  // kLogged: its NEGDATA label
+  // The observed quantities it needs: on a day missing one it is
+  // undefined.
+  QuantitySet needs;
 };
 
 Real32 ComputeETRASCE(const MethodInputs& in, MethodTerms& t);
@@ -48,21 +52,30 @@ Real32 ComputeETOSLV(const MethodInputs& in, MethodTerms& t);
 // The colours are Okabe-Ito's, told apart with the common colour-vision
 // deficiencies (its yellow, too pale on white, left out); the dashes a
 // second cue besides the colour.
+// The Penman-type methods need every quantity but the rain; Hargreaves the
+// temperatures only (and the extraterrestrial radiation); its calibrated
+// variant also the solar radiation and the wind run.
+inline constexpr QuantitySet kPenmanNeeds =
+    Bit(Quantity::kTMAX) | Bit(Quantity::kTMIN) | Bit(Quantity::kEDPT) |
+    Bit(Quantity::kRS) | Bit(Quantity::kWD);
+inline constexpr QuantitySet kHargreavesNeeds =
+    Bit(Quantity::kTMAX) | Bit(Quantity::kTMIN);
 inline constexpr std::array<MethodInfo, 7> kMethods = {{
     {"ETrs", ComputeETrs, 3, "     ETrs", "#E69F00", "",
-     NegativeRule::kLogged, " ETrs      IS NEGATIVE  "},
+     NegativeRule::kLogged, " ETrs      IS NEGATIVE  ", kPenmanNeeds},
     {"ETRASCE", ComputeETRASCE, 1, "  ETRASCE", "#56B4E9", "6 3",
-     NegativeRule::kLogged, " ETRASCE   IS NEGATIVE  "},
+     NegativeRule::kLogged, " ETRASCE   IS NEGATIVE  ", kPenmanNeeds},
     {"ETrKIM", ComputeETRKIM, 5, "  ETrKIM ", "#009E73", "2 2",
-     NegativeRule::kLogged, " ETR Kim82 IS NEGATIVE  "},
+     NegativeRule::kLogged, " ETR Kim82 IS NEGATIVE  ", kPenmanNeeds},
     {"ETos", ComputeETos, 4, "   ETos  ", "#0072B2", "",
-     NegativeRule::kLogged, " ETos      IS NEGATIVE  "},
+     NegativeRule::kLogged, " ETos      IS NEGATIVE  ", kPenmanNeeds},
     {"EToASCE", ComputeETOASCE, 2, " EToASCE ", "#D55E00", "6 3",
-     NegativeRule::kLogged, " ETOASCE   IS NEGATIVE  "},
+     NegativeRule::kLogged, " ETOASCE   IS NEGATIVE  ", kPenmanNeeds},
     {"EToHRGV", ComputeETOHGRV, 6, " EToHRGV ", "#CC79A7", "2 2",
-     NegativeRule::kKept, ""},
+     NegativeRule::kKept, "", kHargreavesNeeds},
     {"EToSLV", ComputeETOSLV, 7, "  EToSLV", "#000000", "8 3 2 3",
-     NegativeRule::kRaised, ""},
+     NegativeRule::kRaised, "",
+     kHargreavesNeeds | Bit(Quantity::kRS) | Bit(Quantity::kWD)},
 }};
 inline constexpr std::size_t kMethodCount = kMethods.size();
 
@@ -87,14 +100,15 @@ inline constexpr std::array<std::size_t, kMethodCount> kStepOrder =
     StepOrder();
 
 // Every row complete: a name, steps 1 to N once each, a heading of at most
-// nine columns, a colour, a label where the value is logged.
+// nine columns, a colour, a label where the value is logged, the
+// quantities it needs.
 constexpr bool RowsComplete() {
   for (std::size_t k = 0; k < kMethodCount; ++k) {
     const MethodInfo& m = kMethods[kStepOrder[k]];
     if (m.step != static_cast<std::int32_t>(k) + 1) return false;
     if (m.name.empty()) return false;
     if (m.daily_heading.empty() || m.daily_heading.size() > 9) return false;
-    if (m.colour.empty()) return false;
+    if (m.colour.empty() || m.needs == 0) return false;
     if ((m.negative == NegativeRule::kLogged) == m.negative_label.empty()) {
       return false;
     }

@@ -41,6 +41,7 @@ struct DayView {
 struct DayOutputs {
   Observation day;  // the day's observation
   ReadShape read;    // the lines its record was read from (the data checks)
+  bool left_out = false;  // left out of the month's fits: a method undefined
   std::int32_t KNT;  // the day's slot in its month
   std::array<Real32, kMethodCount> et;  // mm/day, in kMethods' order
   // Weather terms (ELEMENTS and SOLAR).

@@ -54,6 +54,21 @@ void WriteCountRow(const PairStatistics& stats, OutputFile& out) {
   out.Write(line);
 }
 
+// The days of each month in the comparison and those left out of its
+// fits; the days used are the difference.
+void WriteDayRows(const SampleStore& store, OutputFile& out) {
+  FieldLine read;
+  read.X(1).A("DAYS READ           ", 20).X(2).X(20).X(2);
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    read.X(4).I(store.IDY(IM) + store.LEFT(IM), 3);
+  }
+  out.Write(read);
+  FieldLine left;
+  left.X(1).A("DAYS LEFT OUT       ", 20).X(2).X(20).X(2);
+  for (std::int32_t IM = 1; IM <= 12; ++IM) left.X(4).I(store.LEFT(IM), 3);
+  out.Write(left);
+}
+
 // statistic: 2 ratio, 3 correlation, 4 standard error (XITEM entries).
 void WriteStatisticRow(const PairStatistics& stats, int statistic,
                        std::int32_t k, OutputFile& out) {
@@ -102,10 +117,12 @@ void WriteYearBlock(std::int32_t YEAR, OutputFile& out) {
   EmptyLine(out);
 }
 
-void WriteComparisonReport(const PairStatistics& stats, OutputFile& out) {
+void WriteComparisonReport(const PairStatistics& stats, OutputFile& out,
+                           const SampleStore* days) {
   WriteTitleBlock(out);
   WriteMonthHeading(out);
   WriteCountRow(stats, out);
+  if (days != nullptr) WriteDayRows(*days, out);
   WriteStatisticSections(stats, 2, out);
   WriteTitleBlock(out);
   WriteStatisticSections(stats, 3, out);

@@ -16,7 +16,10 @@ void WriteSiteLine(const SiteHeader& site, std::int32_t YEAR, OutputFile& out);
 void WriteYearBlock(std::int32_t YEAR, OutputFile& out);
 
 // The three tables of monthly ratios, correlation coefficients and
-// standard errors of estimate of the seven method pairs.
-void WriteComparisonReport(const PairStatistics& stats, OutputFile& out);
+// standard errors of estimate of the seven method pairs. With days, the
+// count row is followed by the days each month had in the comparison and
+// the days left out of its fits (days on which a method is undefined).
+void WriteComparisonReport(const PairStatistics& stats, OutputFile& out,
+                           const SampleStore* days = nullptr);
 
 }  // namespace etcross

@@ -182,6 +182,7 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
 
 void ClearComparison(SampleStore& store, PairStatistics& stats) {
   store.IDY.Fill(0);
+  store.LEFT.Fill(0);
   stats.AAN.Fill(0);
   stats.BB.Fill(0);
   stats.RR.Fill(0);

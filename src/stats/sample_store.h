@@ -19,6 +19,7 @@ struct SampleStore {
   SampleStore() : ET(MakeTables()) {}
   std::array<MethodTable, kMethodCount> ET;  // by kMethods' index
   Table<std::int32_t, 1, 12> IDY;  // slots in use per month
+  Table<std::int32_t, 1, 12> LEFT;  // days per month left out of the fits
   std::int32_t KNT = 0;            // the current day's slot
 
  private:

@@ -38,6 +38,7 @@ TEST(StationTableTest, SiteOption) {
 
 TEST(StationTableTest, StationsWithTheirFilesSitesAndColumns) {
   std::vector<StationEntry> stations;
+  std::int64_t line = 0;
   ASSERT_EQ(ReadStationTable(
                 "file,title,lat,long,elev,zh,zm,layout,columns,missing\r\n"
                 "FALLON.csv,FALLON NV,39.4575,-118.77,1208.5,2,3,agrimet.txt,"
@@ -45,7 +46,7 @@ TEST(StationTableTest, StationsWithTheirFilesSitesAndColumns) {
                 "\r\n"
                 "/data/DAVIS.csv,DAVIS CA,38.5358,,18.288,2,2,,"
                 "\"tmax:degF,tmin:degF\",-9999\r\n",
-                "nets", stations),
+                "nets", stations, &line),
             "");
   ASSERT_EQ(stations.size(), 2U);
   EXPECT_EQ(stations[0].name, "FALLON");
@@ -66,27 +67,30 @@ TEST(StationTableTest, ATableThatCannotBeUsed) {
   struct Case {
     const char* name;
     const char* table;
+    std::int64_t line;
     const char* error;
   };
   const Case cases[] = {
       {"a missing site value is never assumed",
        "file,lat,elev,zh,zm\na.csv,39,1200,2,3\nb.csv,40,1300,2,\n",
-       "3: station 'b' has no zm (a site value is never assumed)"},
+       3, "station 'b' has no zm (a site value is never assumed)"},
       {"no column for a site value", "file,lat,elev,zh\na.csv,39,1200,2\n",
-       "1: the header has no 'zm' column"},
+       1, "the header has no 'zm' column"},
       {"a site value that is no number", "file,lat,elev,zh,zm\na,39N,1,2,3\n",
-       "2: cannot read lat from '39N'"},
+       2, "cannot read lat from '39N'"},
       {"two stations of one name",
        "file,lat,elev,zh,zm\nx/a.csv,1,1,2,2\ny/a.csv,1,1,2,2\n",
-       "3: a second station named 'a' (line 2)"},
-      {"no file", "file,lat,elev,zh,zm\n,1,1,2,2\n", "2: no file"},
-      {"empty", "", "1: the table is empty"},
+       3, "a second station named 'a' (line 2)"},
+      {"no file", "file,lat,elev,zh,zm\n,1,1,2,2\n", 2, "no file"},
+      {"empty", "", 0, "the table is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<StationEntry> stations;
-    const std::string error = ReadStationTable(c.table, ".", stations);
+    std::int64_t line = -1;
+    const std::string error = ReadStationTable(c.table, ".", stations, &line);
     EXPECT_EQ(error.find(c.error), 0U) << error;
+    EXPECT_EQ(line, c.line);
   }
 }
 
