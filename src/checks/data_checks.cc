@@ -212,7 +212,12 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
   if (!code[0] && !code[1] && TMAX < TMIN) {
     Add(line, date(), "tmax_below_tmin", "TMAX", TMAX,
         {"TMAX is below TMIN, ", ShortNumber(TMIN),
-              ": the temperature-range methods become undefined"});
+         ": the temperature-range methods become undefined",
+         skip_undefined_
+             ? "; the day is left out of its month's fits"
+             : ", and so do its month's fits of the pairs that use them "
+               "(etcross --skip-undefined leaves the day out of the fits "
+               "instead)"});
   }
   if (!code[0] && TMAX > kMaxTmax) {
     Add(line, date(), "tmax_high", "TMAX", TMAX, "TMAX is above 60 C");

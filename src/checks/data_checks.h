@@ -102,6 +102,10 @@ class DataChecks {
   // With csv, each finding is also written as a row of checks.csv.
   explicit DataChecks(OutputFile* csv);
 
+  // Whether a day on which a method is undefined is left out of its
+  // month's fits (the findings say what becomes of the fits).
+  void SetSkipUndefined(bool skip) { skip_undefined_ = skip; }
+
   // The header's checks; header_year is its YEAR.
   void CheckHeader(const SiteHeader& site, std::int32_t header_year,
                    const HeaderFacts& facts);
@@ -144,6 +148,7 @@ class DataChecks {
   std::int64_t records_ = 0;
   std::int64_t counted_line_ = -1;  // last record line counted in records_
   std::int32_t header_year_ = 0;
+  bool skip_undefined_ = false;
   bool first_record_ = true;
   bool have_previous_ = false;
   std::int64_t previous_day_ = 0;  // day number of the last valid date

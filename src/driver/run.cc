@@ -190,6 +190,7 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   if (!c.files.input.Rewind()) return ReadFailed(options.input, errno);
   c.delimited = delimited;
   c.skip_undefined = delimited || options.skip_undefined;
+  c.checks.SetSkipUndefined(c.skip_undefined);
   if (!delimited) return {};
   auto not_started = [](const std::string& file, std::string message) {
     return RunStatus::Fail(kExitNotStarted, file, 0, std::move(message));
@@ -404,6 +405,8 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     CaptureDay(view, &day);
     day.read = c.delimited ? c.row_shape : s.reader.shape();
     day.left_out = left_out;
+    // Its number among its month's days so far, those left out counted.
+    day.KNT = s.store.IDY(obs.M) + s.store.LEFT(obs.M);
     c.writer.Commit();
   }
 }
