@@ -194,6 +194,16 @@ int main(int argc, char** argv) {
       program.string(), "--csv", "--html", "-o", "added", "station.dat"};
   RunChild(dir, added_args, {});  // warm-up
 
+  // The same station as a delimited file with a header row, its site on
+  // the command line, into a folder of its own.
+  std::ofstream(dir / "station.csv", std::ios::binary)
+      << etcross::bench::AsDelimited(station);
+  const std::vector<std::string> delimited_args = {
+      program.string(), "--site",    "40.50,1500.0,2.0,3.0",
+      "--title",        "Bench Station", "-o", "delimited", "station.csv",
+      "delimited/report.txt"};
+  RunChild(dir, delimited_args, {});  // warm-up
+
   // The floor linked like etcross, where the build has one: the same
   // arguments to the other program.
   std::vector<std::string> static_floor_args;
@@ -203,7 +213,7 @@ int main(int argc, char** argv) {
   RunChild(dir, static_floor_args, {});  // warm-up
 #endif
 
-  std::vector<double> real, floor, added, real_cpu, floor_cpu;
+  std::vector<double> real, floor, added, real_cpu, floor_cpu, delimited;
   std::vector<double> static_floor, static_floor_cpu;
   long rss = 0, added_rss = 0;
   for (int k = 0; k < runs; ++k) {
@@ -219,6 +229,7 @@ int main(int argc, char** argv) {
       static_floor.push_back(t.seconds);
       static_floor_cpu.push_back(t.cpu_seconds);
     }
+    delimited.push_back(RunChild(dir, delimited_args, {}).seconds);
     const Sample a = RunChild(dir, added_args, {});
     added.push_back(a.seconds);
     added_rss = std::max(added_rss, a.max_rss_kb);
@@ -226,6 +237,7 @@ int main(int argc, char** argv) {
   const double real_ms = Median(real) * 1e3;
   const double floor_ms = Median(floor) * 1e3;
   const double added_ms = Median(added) * 1e3;
+  const double delimited_ms = Median(delimited) * 1e3;
   const double real_cpu_ms = Median(real_cpu) * 1e3;
   const double floor_cpu_ms = Median(floor_cpu) * 1e3;
 
@@ -314,6 +326,9 @@ int main(int argc, char** argv) {
             << "with --csv --html (median of " << runs << "): " << added_ms
             << " ms, " << added_ms / real_ms << " times the plain run, peak "
             << static_cast<double>(added_rss) / 1024.0 << " MB\n"
+            << "the same station as a delimited file (median of " << runs
+            << "): " << delimited_ms << " ms, " << delimited_ms / real_ms
+            << " times the fixed layout's run\n"
             << "one-record station (median of " << runs << "): " << one_ms
             << " ms, floor " << one_floor_ms << " ms, ratio "
             << one_ms / one_floor_ms

@@ -56,4 +56,29 @@ std::string MakeStation(int first_year, int years) {
   return text;
 }
 
+std::string AsDelimited(const std::string& station) {
+  std::string text = "year,month,day,doy,tmax,tmin,ea,rs,wind,rain,rhmax,rhmin\n";
+  std::size_t pos = 0;
+  for (int header = 0; header < 2; ++header) pos = station.find('\n', pos) + 1;
+  while (pos < station.size()) {
+    const std::size_t end = station.find('\n', pos);
+    bool in_value = false;
+    bool first = true;
+    for (std::size_t k = pos; k < end; ++k) {
+      const char c = station[k];
+      if (c == ' ') {
+        in_value = false;
+        continue;
+      }
+      if (!in_value && !first) text.push_back(',');
+      in_value = true;
+      first = false;
+      text.push_back(c);
+    }
+    text.push_back('\n');
+    pos = end + 1;
+  }
+  return text;
+}
+
 }  // namespace etcross::bench

@@ -9,4 +9,9 @@ namespace etcross::bench {
 // 25 years from 2001: 9131 records.
 std::string MakeStation(int first_year = 2001, int years = 25);
 
+// The same records as a delimited file with a header row (year, month,
+// day, doy, tmax, tmin, ea, rs, wind, rain, rhmax, rhmin), the values as
+// the fixed layout writes them; its site goes on the command line.
+std::string AsDelimited(const std::string& station);
+
 }  // namespace etcross::bench
