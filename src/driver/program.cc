@@ -85,9 +85,9 @@ constexpr std::array<CommandOption, 13> kOptions = {{
        if (!cl.options.missing.empty()) cl.options.missing += ",";
        cl.options.missing += v;
      }},
-    {0, "site", "LAT,ELEV,ZH,ZM",
-     "the site of a delimited file: latitude, elevation (m), humidity and "
-     "wind heights (m), then the longitude if you like",
+    {0, "site", "SITE",
+     "the site of a delimited file, LAT,ELEV,ZH,ZM[,LONG]: latitude, "
+     "elevation (m), humidity and wind heights (m), longitude if you like",
      [](CommandLine& cl, std::string_view v) {
        std::string why = ParseSiteOption(v, cl.options.site);
        if (!why.empty()) return OptionError(cl, Join({"--site: ", why}));
@@ -231,7 +231,9 @@ std::string HelpText() {
       "weather station's daily records and compares the methods month by\n"
       "month. INPUT is the weather file; REPORT the report file (default:\n"
       "report.txt in the output folder). With no arguments the program asks\n"
-      "for both names on the console.\n\noptions:\n";
+      "for both names on the console. INPUT may also be a delimited file\n"
+      "with a header row, as weather networks publish them (see --columns),\n"
+      "and - is standard input.\n\noptions:\n";
   for (const CommandOption& o : kOptions) {
     std::string left = "  ";
     left += o.short_name != 0 ? Join({"-", std::string_view(&o.short_name, 1),
