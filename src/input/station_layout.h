@@ -43,8 +43,8 @@ inline constexpr std::size_t kColumnCount = 15;
 // is an empty header cell).
 struct ColumnInfo {
   std::string_view name;
-  bool dated;  // a date column: its cells are whole numbers or a date
-  Measure measure;
+  bool dated;       // a date column: its cells are whole numbers or a date
+  Measure measure;  // of a value's unit; not used for a date column
   std::string_view headers;
 };
 

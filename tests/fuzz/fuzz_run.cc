@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.writer_thread = size % 2 == 1 ? etcross::WriterThread::kAlways
                                         : etcross::WriterThread::kNever;
   options.csv = options.html = size % 3 == 0;
+  // A delimited file needs its site; undefined days left out for a fifth
+  // of the fixed-layout inputs too.
+  options.have_site = true;
+  options.site = {40.5, -105.0, 1500.0, 2.0, 3.0};
+  options.missing = "-9999,NO RECORD";
+  options.skip_undefined = size % 5 == 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   if (size >= 4 && data[0] == 0xfa) {
     // 0xfa, what fails, and a byte count in units of 64 bytes.
