@@ -191,10 +191,23 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   c.delimited = delimited;
   c.skip_undefined = delimited || options.skip_undefined;
   c.checks.SetSkipUndefined(c.skip_undefined);
-  if (!delimited) return {};
   auto not_started = [](const std::string& file, std::string message) {
     return RunStatus::Fail(kExitNotStarted, file, 0, std::move(message));
   };
+  if (!delimited) {
+    // The fixed layout's header holds its site and title; columns and
+    // codes it has none: an option meant for another file is a mistake.
+    if (options.have_site || !options.title.empty() ||
+        !options.columns.empty() || !options.layout.empty() ||
+        !options.missing.empty()) {
+      return not_started(
+          options.input,
+          "not a delimited station file (its first line is no header row): "
+          "--site, --title, --columns, --layout and --missing are for "
+          "delimited files; the fixed layout's header gives the site");
+    }
+    return {};
+  }
   if (!options.layout.empty()) {
     std::string text;
     if (const int error = ReadTextFile(options.layout, text); error != 0) {

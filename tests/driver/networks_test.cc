@@ -372,7 +372,7 @@ TEST(NetworksTest, DelimitedFilesThatCannotBeRead) {
     const char* name;
     std::vector<std::string> args;
     int status;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"no site", {"-o", "a", "text.csv", "a/report.txt"}, 2,
@@ -388,6 +388,9 @@ TEST(NetworksTest, DelimitedFilesThatCannotBeRead) {
        "etcross: --site: no ZM"},
       {"an unknown unit", {"--columns", "rs:ly", "text.csv"}, 2,
        "etcross: --columns: rs: unknown unit 'ly'"},
+      {"a site for the fixed layout",
+       {"--site", "40,10,2,2", "-o", "d", kFallonFixed, "d/report.txt"}, 2,
+       "etcross: " + kFallonFixed + ": not a delimited station file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,6 +401,7 @@ TEST(NetworksTest, DelimitedFilesThatCannotBeRead) {
   EXPECT_FALSE(folder.Exists("a/report.txt"));
   EXPECT_FALSE(folder.Exists("b/report.txt"));
   EXPECT_TRUE(folder.Exists("c/report.txt"));
+  EXPECT_FALSE(folder.Exists("d/report.txt"));
 }
 
 }  // namespace

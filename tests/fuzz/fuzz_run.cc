@@ -14,6 +14,7 @@
 
 #include "driver/output_files.h"
 #include "driver/run.h"
+#include "input/delimited.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char name[] = "/tmp/etcross_fuzz_run_XXXXXX";
@@ -33,9 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.csv = options.html = size % 3 == 0;
   // A delimited file needs its site; undefined days left out for a fifth
   // of the fixed-layout inputs too.
-  options.have_site = true;
-  options.site = {40.5, -105.0, 1500.0, 2.0, 3.0};
-  options.missing = "-9999,NO RECORD";
+  const std::string_view first(reinterpret_cast<const char*>(data), size);
+  if (etcross::IsDelimitedHeader(first.substr(0, first.find('\n')))) {
+    options.have_site = true;
+    options.site = {40.5, -105.0, 1500.0, 2.0, 3.0};
+    options.missing = "-9999,NO RECORD";
+  }
   options.skip_undefined = size % 5 == 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   if (size >= 4 && data[0] == 0xfa) {
