@@ -58,9 +58,9 @@ int RunNetwork(const RunOptions& options, std::FILE* err) {
   const std::string why =
       ReadStationTable(text, FolderOf(options.stations), stations, &line);
   if (!why.empty() || stations.empty()) {
-    Diagnose(err, RunStatus::Fail(kExitNotStarted, options.stations, line,
-                                  why.empty() ? "the table lists no station"
-                                              : why));
+    Diagnose(err,
+             RunStatus::Fail(kExitNotStarted, options.stations, line,
+                             why.empty() ? "the table lists no station" : why));
     return kExitNotStarted;
   }
   // Each station in a process of its own: its memory, its writer thread

@@ -215,12 +215,11 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
                          Join({"cannot read the description file: ",
                                std::strerror(error)}));
     }
-    std::string why = ParseDescription(text, c.columns);
+    std::int64_t line = 0;
+    std::string why = ParseDescription(text, c.columns, &line);
     if (!why.empty()) {
-      const std::size_t colon = why.find(": ");
-      return RunStatus::Fail(kExitNotStarted, options.layout,
-                             std::stoll(why.substr(0, colon)),
-                             why.substr(colon + 2));
+      return RunStatus::Fail(kExitNotStarted, options.layout, line,
+                             std::move(why));
     }
   }
   std::string why = ParseColumnSpec(options.columns, c.columns);
@@ -239,7 +238,8 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
 // of a quoted title.
 RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
                               HeaderFacts& facts) {
-  const std::string why = c.delimited_rows.ReadHeader(c.files.input, c.columns);
+  const std::string why =
+      c.delimited_rows.ReadHeader(c.files.input, c.columns);
   if (c.files.input.error() != 0) {
     return ReadFailed(c.options.input, c.files.input.error());
   }

@@ -23,8 +23,8 @@ std::string_view Trimmed(std::string_view cell, char delimiter) {
 bool IsNumber(std::string_view cell) {
   if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
   double value;
-  const auto res = std::from_chars(cell.data(), cell.data() + cell.size(),
-                                   value);
+  const auto res =
+      std::from_chars(cell.data(), cell.data() + cell.size(), value);
   return !cell.empty() && res.ec == std::errc() &&
          res.ptr == cell.data() + cell.size();
 }

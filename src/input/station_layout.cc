@@ -17,8 +17,8 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                           text.back() == '\r')) {
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
     text.remove_suffix(1);
   }
   return text;
@@ -120,8 +120,8 @@ std::string ParseEntry(std::string_view entry, ColumnSpec& spec) {
 }
 
 bool ParseWhole(std::string_view text, std::int32_t* value) {
-  const auto res = std::from_chars(text.data(), text.data() + text.size(),
-                                   *value);
+  const auto res =
+      std::from_chars(text.data(), text.data() + text.size(), *value);
   return !text.empty() && res.ec == std::errc() &&
          res.ptr == text.data() + text.size();
 }
@@ -180,14 +180,14 @@ std::string Cut(std::string_view text) {
 
 // The cell's value; false when it is missing (NaN stored) and, in *bad,
 // whether it is neither a number nor a missing-value code.
-bool ReadCell(const StationLayout& layout, std::string_view cell,
-              double* value, bool* bad) {
+bool ReadCell(const StationLayout& layout, std::string_view cell, double* value,
+              bool* bad) {
   *bad = false;
   if (cell.empty()) return false;
   std::string_view number = cell;
   if (number.front() == '+') number.remove_prefix(1);
-  const auto res = std::from_chars(number.data(),
-                                   number.data() + number.size(), *value);
+  const auto res =
+      std::from_chars(number.data(), number.data() + number.size(), *value);
   if (res.ec == std::errc() && res.ptr == number.data() + number.size()) {
     if (std::isnan(*value)) return false;
     if (std::isinf(*value)) {
@@ -231,7 +231,8 @@ void ParseMissingCodes(std::string_view text, ColumnSpec& spec) {
   }
 }
 
-std::string ParseDescription(std::string_view text, ColumnSpec& spec) {
+std::string ParseDescription(std::string_view text, ColumnSpec& spec,
+                             std::int64_t* error_line) {
   std::int64_t line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -250,7 +251,8 @@ std::string ParseDescription(std::string_view text, ColumnSpec& spec) {
       error = ParseEntry(line, spec);
     }
     if (!error.empty()) {
-      return Join({std::to_string(line_number), ": ", error});
+      *error_line = line_number;
+      return error;
     }
   }
   return {};
@@ -275,11 +277,11 @@ std::string ResolveLayout(const ColumnSpec& spec,
     int found = -1;
     for (std::size_t k = 0; k < header.size(); ++k) {
       const std::string_view cell = Trimmed(header[k]);
-      const bool match =
-          e.named ? SameIgnoringCase(cell, e.header)
-                  : Recognised(cell, kColumns[c].headers) &&
-                        // An empty header cell is a date only first.
-                        (!cell.empty() || k == 0);
+      const bool match = e.named
+                             ? SameIgnoringCase(cell, e.header)
+                             : Recognised(cell, kColumns[c].headers) &&
+                                   // An empty header cell is a date only first.
+                                   (!cell.empty() || k == 0);
       if (!match) continue;
       if (found >= 0) {
         return Join({"two columns could be ", kColumns[c].name, ": '",
@@ -290,8 +292,8 @@ std::string ResolveLayout(const ColumnSpec& spec,
       found = static_cast<int>(k);
     }
     if (e.named && found < 0) {
-      return Join({"no column '", e.header, "' in the header for ",
-                   kColumns[c].name});
+      return Join(
+          {"no column '", e.header, "' in the header for ", kColumns[c].name});
     }
     layout.index[c] = found;
   }
@@ -335,7 +337,8 @@ std::string ResolveLayout(const ColumnSpec& spec,
     const HumidityInfo& form =
         kHumidityForms[static_cast<std::size_t>(spec.humidity)];
     if (!form_present(form)) {
-      return Join({"humidity=", form.name, " but the header has no column "
+      return Join({"humidity=", form.name,
+                   " but the header has no column "
                    "for it"});
     }
     layout.humidity = spec.humidity;
@@ -413,9 +416,9 @@ bool NormaliseRow(const StationLayout& layout,
     }
   }
   if (!IsValidDate(day.YEAR, day.M, day.DAY)) {
-    return fail(layout.date == DateForm::kDateColumn ? Column::kDate
-                                                     : Column::kDay,
-                "not a date of the calendar");
+    return fail(
+        layout.date == DateForm::kDateColumn ? Column::kDate : Column::kDay,
+        "not a date of the calendar");
   }
   day.DOY = DayOfYear(day.YEAR, day.M, day.DAY);
 
@@ -516,7 +519,7 @@ ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
     return ReadOutcome::kUnreadable;
   }
   return NormaliseRow(layout_, cells_, day, failure) ? ReadOutcome::kDone
-                                                      : ReadOutcome::kUnreadable;
+                                                     : ReadOutcome::kUnreadable;
 }
 
 std::string_view DelimitedReader::HeaderOf(Column c) const {

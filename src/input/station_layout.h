@@ -86,8 +86,8 @@ inline constexpr std::array<HumidityInfo, 4> kHumidityForms = {{
 // description file. Later entries replace earlier ones.
 struct ColumnSpec {
   struct Entry {
-    std::string header;        // the column's header; empty: recognise it
-    bool named = false;        // the entry names the column's header
+    std::string header;          // the column's header; empty: recognise it
+    bool named = false;          // the entry names the column's header
     const Unit* unit = nullptr;  // nullptr: the measure's SI unit
   };
   std::array<Entry, kColumnCount> entries;
@@ -102,9 +102,10 @@ std::string ParseColumnSpec(std::string_view text, ColumnSpec& spec);
 void ParseMissingCodes(std::string_view text, ColumnSpec& spec);
 // A network's description file: lines of `NAME[=HEADER][:UNIT]`,
 // `humidity = FORM` or `missing = CODE,...`, blanks around each part, '#'
-// to the line's end a comment. Returns why a line is wrong as
-// "LINE: message", or an empty string.
-std::string ParseDescription(std::string_view text, ColumnSpec& spec);
+// to the line's end a comment. Returns why a line is wrong, its number in
+// *error_line, or an empty string.
+std::string ParseDescription(std::string_view text, ColumnSpec& spec,
+                             std::int64_t* error_line);
 
 // How the date of a row is found.
 enum class DateForm : std::uint8_t { kDateColumn, kYearMonthDay, kYearDoy };
@@ -114,7 +115,7 @@ struct StationLayout {
   std::array<int, kColumnCount> index;  // 0-based cell; -1: not read
   std::array<const Unit*, kColumnCount> unit{};
   DateForm date = DateForm::kDateColumn;
-  int humidity = 0;  // the kHumidityForms index read
+  int humidity = 0;                       // the kHumidityForms index read
   std::vector<std::string> missing_text;  // codes as written
   std::vector<double> missing_numbers;    // the codes that are numbers
 };

@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -31,12 +30,22 @@ bool ParseNumber(std::string_view text, Real32* value) {
 
 // The columns of a table, by name.
 enum TableColumn : std::size_t {
-  kName, kFile, kTitle, kLat, kElev, kZh, kZm, kLong, kLayout, kColumnsCell,
-  kMissing, kTableColumnCount
+  kName,
+  kFile,
+  kTitle,
+  kLat,
+  kElev,
+  kZh,
+  kZm,
+  kLong,
+  kLayout,
+  kColumnsCell,
+  kMissing,
+  kTableColumnCount
 };
 constexpr std::array<std::string_view, kTableColumnCount> kTableNames = {
-    "name", "file", "title", "lat", "elev", "zh", "zm",
-    "long", "layout", "columns", "missing"};
+    "name", "file", "title",  "lat",     "elev",   "zh",
+    "zm",   "long", "layout", "columns", "missing"};
 
 std::string InFolder(std::string_view folder, std::string_view file) {
   if (file.empty() || file.front() == '/' || folder.empty() || folder == ".") {
@@ -62,8 +71,8 @@ std::string Stem(std::string_view file) {
 std::string ParseSiteOption(std::string_view text, SiteValues& site) {
   std::array<Real32*, 5> values = {&site.LAT, &site.ELEV, &site.ZH, &site.ZM,
                                    &site.LONG};
-  constexpr std::array<std::string_view, 5> kNames = {"LAT", "ELEV", "ZH",
-                                                      "ZM", "LONG"};
+  constexpr std::array<std::string_view, 5> kNames = {"LAT", "ELEV", "ZH", "ZM",
+                                                      "LONG"};
   site.LONG = 0;
   std::size_t k = 0;
   for (;; ++k) {
@@ -72,14 +81,15 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
       return "more than five values (LAT,ELEV,ZH,ZM[,LONG])";
     }
     if (!ParseNumber(text.substr(0, comma), values[k])) {
-      return Join({"cannot read ", kNames[k], " from '",
-                   text.substr(0, comma), "' (LAT,ELEV,ZH,ZM[,LONG])"});
+      return Join({"cannot read ", kNames[k], " from '", text.substr(0, comma),
+                   "' (LAT,ELEV,ZH,ZM[,LONG])"});
     }
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
   if (k < 3) {
-    return Join({"no ", kNames[k + 1], ": the site needs LAT,ELEV,ZH,ZM "
+    return Join({"no ", kNames[k + 1],
+                 ": the site needs LAT,ELEV,ZH,ZM "
                  "(LONG may follow)"});
   }
   return {};
@@ -134,8 +144,8 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     entry.line = line_number;
     entry.file = InFolder(folder, cell(kFile));
     if (cell(kFile).empty()) return "no file";
-    entry.name = cell(kName).empty() ? Stem(cell(kFile))
-                                     : std::string(cell(kName));
+    entry.name =
+        cell(kName).empty() ? Stem(cell(kFile)) : std::string(cell(kName));
     entry.title = std::string(cell(kTitle));
     const std::array<std::pair<std::size_t, Real32*>, 4> site = {{
         {kLat, &entry.site.LAT},
@@ -145,12 +155,11 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     }};
     for (const auto& [c, value] : site) {
       if (cell(c).empty()) {
-        return Join({"station '", entry.name, "' has no ",
-                     kTableNames[c], " (a site value is never assumed)"});
+        return Join({"station '", entry.name, "' has no ", kTableNames[c],
+                     " (a site value is never assumed)"});
       }
       if (!ParseNumber(cell(c), value)) {
-        return Join({"cannot read ", kTableNames[c], " from '",
-                     cell(c), "'"});
+        return Join({"cannot read ", kTableNames[c], " from '", cell(c), "'"});
       }
     }
     entry.site.LONG = 0;
@@ -164,8 +173,8 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     entry.missing = std::string(cell(kMissing));
     for (const StationEntry& other : stations) {
       if (other.name == entry.name) {
-        return Join({"a second station named '", entry.name,
-                     "' (line ", std::to_string(other.line),
+        return Join({"a second station named '", entry.name, "' (line ",
+                     std::to_string(other.line),
                      "): give each a name column of its own"});
       }
     }

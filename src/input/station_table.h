@@ -27,10 +27,10 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site);
 
 // One station of a network's table.
 struct StationEntry {
-  std::int64_t line = 0;    // its row's line in the table
-  std::string name;         // its output folder's name
-  std::string file;         // its station file
-  std::string title;        // empty: the file's name
+  std::int64_t line = 0;  // its row's line in the table
+  std::string name;       // its output folder's name
+  std::string file;       // its station file
+  std::string title;      // empty: the file's name
   SiteValues site;
   std::string description;  // its network's description file; may be empty
   std::string columns;      // --columns entries; may be empty

@@ -27,9 +27,15 @@ const std::string kFallonFixed =
     std::string(ETCROSS_TEST_DATA_DIR) + "/../examples/station.dat";
 
 const std::vector<std::string> kFallonOptions = {
-    "--site", "39.4575,1208.5,2,3", "--title", "FALLON NV AGRIMET",
-    "--columns", "tmin=MN:degF,tmax=MX:degF,tdew=YM:degF,rs=SR:langley,"
-    "wind=UA:mph", "--missing", "NO RECORD"};
+    "--site",
+    "39.4575,1208.5,2,3",
+    "--title",
+    "FALLON NV AGRIMET",
+    "--columns",
+    "tmin=MN:degF,tmax=MX:degF,tdew=YM:degF,rs=SR:langley,"
+    "wind=UA:mph",
+    "--missing",
+    "NO RECORD"};
 
 std::vector<std::string> Args(std::vector<std::string> options,
                               const std::vector<std::string>& more) {
@@ -112,9 +118,8 @@ std::vector<std::string> DailyValues(const std::string& daily,
 // April's fits: both fit April on the same 29 days.
 TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   ScratchFolder folder;
-  const RunResult csv = folder.RunArgs(
-      Args(kFallonOptions, {"--csv", "-o", "csv", kFallonCsv,
-                            "csv/report.txt"}));
+  const RunResult csv = folder.RunArgs(Args(
+      kFallonOptions, {"--csv", "-o", "csv", kFallonCsv, "csv/report.txt"}));
   ASSERT_EQ(csv.status, 0) << csv.errors;
   const RunResult fixed = folder.RunArgs(
       {"--csv", "-o", "fixed", kFallonFixed, "fixed/report.txt"});
@@ -123,10 +128,12 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   const auto b = DailyCsv(folder.Read("csv/daily.csv"));
   ASSERT_EQ(a.size(), 364U);
   ASSERT_EQ(b.size(), 365U);
-  const std::pair<const char*, double> inputs[] = {
-      {"TMAX", 0.0005}, {"TMIN", 0.0005}, {"EDPT", 0.00005},
-      {"RS", 0.0005},   {"WD", 0.0005}};
-  const char* methods[] = {"ETrs", "ETRASCE", "ETrKIM", "ETos",
+  const std::pair<const char*, double> inputs[] = {{"TMAX", 0.0005},
+                                                   {"TMIN", 0.0005},
+                                                   {"EDPT", 0.00005},
+                                                   {"RS", 0.0005},
+                                                   {"WD", 0.0005}};
+  const char* methods[] = {"ETrs",    "ETRASCE", "ETrKIM", "ETos",
                            "EToASCE", "EToHRGV", "EToSLV"};
   double largest = 0;
   for (const auto& [date, row] : a) {
@@ -136,7 +143,8 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
     for (const auto& [name, half_unit] : inputs) {
       // Half a unit, and the float's rounding of the value.
       EXPECT_NEAR(std::stod(row.at(name)), std::stod(other.at(name)),
-                  half_unit + 4e-6) << name;
+                  half_unit + 4e-6)
+          << name;
     }
     for (const char* m : methods) {
       const double d = std::abs(std::stod(row.at(m)) - std::stod(other.at(m)));
@@ -169,10 +177,10 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
 // tmin, ea, rs or uz), by month: 0 2 1 1 18 17 16 11 6 1 0 2, 75 in all.
 TEST(NetworksTest, DavisTwentyFiveYearsWithItsMissingValues) {
   ScratchFolder folder;
-  const RunResult r = folder.RunArgs(
-      {"--layout", kNetworks + "davis.layout", "--site",
-       "38.535794,18.288,2,2,-121.776385", "--title", "DAVIS CA",
-       kDavisCsv, "report.txt"});
+  const RunResult r =
+      folder.RunArgs({"--layout", kNetworks + "davis.layout", "--site",
+                      "38.535794,18.288,2,2,-121.776385", "--title", "DAVIS CA",
+                      kDavisCsv, "report.txt"});
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string report = folder.Read("report.txt");
   EXPECT_EQ(report.substr(0, 26), "DAVIS CA              1994");
@@ -210,9 +218,8 @@ TEST(NetworksTest, AMissingValueInEachColumn) {
                "2015-01-06;10;-2;-4;9;-9999;0\n"
                "2015-01-07;10;-2;-4;9;2;\n"
                "2015-01-08;11;-1;-3;10;2;0\n");
-  const RunResult r = folder.RunArgs(
-      {"--site", "40,1000,2,2", "--missing", "-9999", "station.csv",
-       "report.txt"});
+  const RunResult r = folder.RunArgs({"--site", "40,1000,2,2", "--missing",
+                                      "-9999", "station.csv", "report.txt"});
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string daily = folder.Read("DAILY");
   const std::vector<std::string> all_nan(7, "NaN");
@@ -265,13 +272,12 @@ TEST(NetworksTest, AnUndefinedDayOfTheFixedLayout) {
                "1989  2  2  33  31.0  23.0  2.6  20.0  2.0  0.0  0.0  0.0\n"
                "1989  2  3  34  32.0  22.5  2.4  21.0  2.5  0.0  0.0  0.0\n"
                "1989  2  4  35  30.5  23.5  2.5  19.0  1.5  0.0  0.0  0.0\n");
-  const RunResult plain =
-      folder.RunArgs({"--check", "-o", "plain", "station.dat",
-                      "plain/report.txt"});
+  const RunResult plain = folder.RunArgs(
+      {"--check", "-o", "plain", "station.dat", "plain/report.txt"});
   ASSERT_EQ(plain.status, 0) << plain.errors;
-  const RunResult skip = folder.RunArgs({"--check", "--skip-undefined", "-o",
-                                         "skip", "station.dat",
-                                         "skip/report.txt"});
+  const RunResult skip =
+      folder.RunArgs({"--check", "--skip-undefined", "-o", "skip",
+                      "station.dat", "skip/report.txt"});
   ASSERT_EQ(skip.status, 0) << skip.errors;
   const std::string a = folder.Read("plain/report.txt");
   const std::string b = folder.Read("skip/report.txt");
@@ -312,9 +318,9 @@ TEST(NetworksTest, ANetworkRunFromAStationTable) {
        kDavisCsv, "alone/DAVIS/report.txt"});
   ASSERT_EQ(davis.status, 0) << davis.errors;
   for (const char* station : {"FALLON", "DAVIS"}) {
-    for (const char* file : {"report.txt", "DAILY", "ELEMENTS", "SOLAR",
-                             "ETrsETos", "KM82ETos", "NEGDATA", "daily.csv",
-                             "comparison.csv", "totals.csv"}) {
+    for (const char* file :
+         {"report.txt", "DAILY", "ELEMENTS", "SOLAR", "ETrsETos", "KM82ETos",
+          "NEGDATA", "daily.csv", "comparison.csv", "totals.csv"}) {
       SCOPED_TRACE(std::string(station) + "/" + file);
       const std::string name = std::string(station) + "/" + file;
       ASSERT_TRUE(folder.Exists("out/" + name));
@@ -345,9 +351,8 @@ TEST(NetworksTest, StandardInput) {
   ASSERT_GE(fd, 0);
   ::dup2(fd, STDIN_FILENO);
   ::close(fd);
-  const RunResult piped =
-      folder.RunArgs(Args(kFallonOptions, {"-o", "piped", "-",
-                                           "piped/report.txt"}));
+  const RunResult piped = folder.RunArgs(
+      Args(kFallonOptions, {"-o", "piped", "-", "piped/report.txt"}));
   ::dup2(saved, STDIN_FILENO);
   ::close(saved);
   ASSERT_EQ(piped.status, 0) << piped.errors;
@@ -375,21 +380,30 @@ TEST(NetworksTest, DelimitedFilesThatCannotBeRead) {
     std::string error;
   };
   const Case cases[] = {
-      {"no site", {"-o", "a", "text.csv", "a/report.txt"}, 2,
+      {"no site",
+       {"-o", "a", "text.csv", "a/report.txt"},
+       2,
        "etcross: text.csv: a delimited station file needs its site"},
       {"no wind column",
-       {"--site", "40,10,2,2", "-o", "b", "nowind.csv", "b/report.txt"}, 2,
+       {"--site", "40,10,2,2", "-o", "b", "nowind.csv", "b/report.txt"},
+       2,
        "etcross: nowind.csv:1: no column for wind"},
       {"a text cell",
-       {"--site", "40,10,2,2", "-o", "c", "text.csv", "c/report.txt"}, 1,
+       {"--site", "40,10,2,2", "-o", "c", "text.csv", "c/report.txt"},
+       1,
        "etcross: text.csv:3: cannot read rs (column 'rs') from 'cloudy': "
        "neither a number nor a missing-value code"},
-      {"a site without ZM", {"--site", "40,10,2", "text.csv"}, 2,
+      {"a site without ZM",
+       {"--site", "40,10,2", "text.csv"},
+       2,
        "etcross: --site: no ZM"},
-      {"an unknown unit", {"--columns", "rs:ly", "text.csv"}, 2,
+      {"an unknown unit",
+       {"--columns", "rs:ly", "text.csv"},
+       2,
        "etcross: --columns: rs: unknown unit 'ly'"},
       {"a site for the fixed layout",
-       {"--site", "40,10,2,2", "-o", "d", kFallonFixed, "d/report.txt"}, 2,
+       {"--site", "40,10,2,2", "-o", "d", kFallonFixed, "d/report.txt"},
+       2,
        "etcross: " + kFallonFixed + ": not a delimited station file"},
   };
   for (const Case& c : cases) {

@@ -40,9 +40,13 @@ TEST(DelimitedTest, CellsSplitTrimmedAndUnquoted) {
       {"blanks around cells", " 1 , 2 ,3", ',', {"1", "2", "3"}},
       {"a quoted delimiter", "\"NO, RECORD\",5", ',', {"NO, RECORD", "5"}},
       {"a doubled quote", "\"say \"\"hi\"\"\",\"\"", ',', {"say \"hi\"", ""}},
-      {"several quoted cells with doubled quotes", "\"a\"\"\",\"b\"\"\"",
-       ',', {"a\"", "b\""}},
-      {"tab-separated, blanks kept apart from tabs", "a \t b\t\tc", '\t',
+      {"several quoted cells with doubled quotes",
+       "\"a\"\"\",\"b\"\"\"",
+       ',',
+       {"a\"", "b\""}},
+      {"tab-separated, blanks kept apart from tabs",
+       "a \t b\t\tc",
+       '\t',
        {"a", "b", "", "c"}},
       {"semicolon", "1;2;3", ';', {"1", "2", "3"}},
   };
@@ -51,8 +55,7 @@ TEST(DelimitedTest, CellsSplitTrimmedAndUnquoted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(SplitCells(c.row, c.delimiter, cells, scratch));
-    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()),
-              c.expected);
+    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), c.expected);
   }
   EXPECT_FALSE(SplitCells("\"open,1", ',', cells, scratch));
 }

@@ -77,8 +77,8 @@ TEST(StationLayoutTest, FallonsFirstRowAsTheHandConversionGaveIt) {
   EXPECT_NEAR(day.RS, 9.410, 0.0005);
   EXPECT_NEAR(day.WD, 0.635, 0.0005);
   // No rain column: rain is missing, no other quantity is.
-  EXPECT_EQ(day.missing, Bit(Quantity::kRF) | Bit(Quantity::kRHMAX) |
-                             Bit(Quantity::kRHMIN));
+  EXPECT_EQ(day.missing,
+            Bit(Quantity::kRF) | Bit(Quantity::kRHMAX) | Bit(Quantity::kRHMIN));
   EXPECT_TRUE(std::isnan(static_cast<double>(day.RF)));
 }
 
@@ -96,7 +96,7 @@ TEST(StationLayoutTest, DavisRecognisedInEachHumidityForm) {
     double ea;
   };
   const Case cases[] = {
-      {"", 1.02},      // the default order takes the vapour pressure first
+      {"", 1.02},  // the default order takes the vapour pressure first
       {"ea", 1.02},
       // e(7.2778) = 0.6108 exp(125.688 / 244.578) = 0.6108 exp(0.51390)
       {"tdew", 1.02113},
@@ -141,8 +141,8 @@ TEST(StationLayoutTest, DatesInEachForm) {
        61},
       {"ISO with a time", "date,tmax,tmin,rs,wind,ea",
        "2016-03-01T00:00,1,0,1,1,1", 2016, 3, 1, 61},
-      {"M/D/YYYY", "Date,tmax,tmin,rs,wind,ea", "2/29/2016,1,0,1,1,1", 2016,
-       2, 29, 60},
+      {"M/D/YYYY", "Date,tmax,tmin,rs,wind,ea", "2/29/2016,1,0,1,1,1", 2016, 2,
+       29, 60},
       {"year, month, day", "year,month,day,tmax,tmin,rs,wind,ea",
        "1900,12,31,1,0,1,1,1", 1900, 12, 31, 365},
       {"year and day of the year", "year,doy,tmax,tmin,rs,wind,ea",
@@ -200,15 +200,12 @@ TEST(StationLayoutTest, AMissingValueInEachColumn) {
     QuantitySet missing;
   };
   const Column_ columns[] = {
-      {"tmax", Bit(Quantity::kTMAX)},
-      {"tmin", Bit(Quantity::kTMIN)},
-      {"tdew", Bit(Quantity::kEDPT)},
-      {"rs", Bit(Quantity::kRS)},
-      {"wind", Bit(Quantity::kWD)},
-      {"rain", Bit(Quantity::kRF)},
+      {"tmax", Bit(Quantity::kTMAX)}, {"tmin", Bit(Quantity::kTMIN)},
+      {"tdew", Bit(Quantity::kEDPT)}, {"rs", Bit(Quantity::kRS)},
+      {"wind", Bit(Quantity::kWD)},   {"rain", Bit(Quantity::kRF)},
   };
-  const char* codes[] = {"", "NA", "NaN", "nan", "N/A", "NO RECORD", "-99.9",
-                         "-99.90", "-9999"};
+  const char* codes[] = {"",          "NA",    "NaN",    "nan",  "N/A",
+                         "NO RECORD", "-99.9", "-99.90", "-9999"};
   File f(kHeader, "", "-9999,-99.9,NO RECORD");
   ASSERT_EQ(f.error, "");
   const QuantitySet no_rh = Bit(Quantity::kRHMAX) | Bit(Quantity::kRHMIN);
@@ -228,8 +225,8 @@ TEST(StationLayoutTest, AMissingValueInEachColumn) {
         const Real32* value[] = {&day.TMAX, &day.TMIN, &day.EDPT,
                                  &day.RS,   &day.WD,   &day.RF};
         const double v = *value[static_cast<std::size_t>(q)];
-        EXPECT_EQ(std::isnan(v), day.Missing(q)) << kQuantityNames[
-            static_cast<std::size_t>(q)];
+        EXPECT_EQ(std::isnan(v), day.Missing(q))
+            << kQuantityNames[static_cast<std::size_t>(q)];
       }
     }
   }
@@ -260,12 +257,12 @@ TEST(StationLayoutTest, SpecificationsAndHeadersThatCannotBeRead) {
        "unknown quantity 'tmean'"},
       {"unknown unit", "date,tmax,tmin,rs,wind,ea", "wind:knots",
        "wind: unknown unit 'knots'"},
-      {"a unit of another measure", "date,tmax,tmin,rs,wind,ea",
-       "rs:degF", "rs: unknown unit 'degF' for a radiation"},
+      {"a unit of another measure", "date,tmax,tmin,rs,wind,ea", "rs:degF",
+       "rs: unknown unit 'degF' for a radiation"},
       {"a unit for a date", "date,tmax,tmin,rs,wind,ea", "date:degC",
        "takes no unit"},
-      {"unknown humidity form", "date,tmax,tmin,rs,wind,ea",
-       "humidity=wetbulb", "unknown humidity form 'wetbulb'"},
+      {"unknown humidity form", "date,tmax,tmin,rs,wind,ea", "humidity=wetbulb",
+       "unknown humidity form 'wetbulb'"},
       {"a named header absent", "date,tmax,tmin,rs,wind,ea", "tmax=MX",
        "no column 'MX'"},
       {"no date", "when,tmax,tmin,rs,wind,ea", "", "no date"},
@@ -275,8 +272,8 @@ TEST(StationLayoutTest, SpecificationsAndHeadersThatCannotBeRead) {
        "humidity=tdew", "humidity=tdew but"},
       {"two columns one quantity", "date,tmax,tx,tmin,rs,wind,ea", "",
        "two columns could be tmax: 'tmax' and 'tx'"},
-      {"one column two quantities", "date,tmax,tmin,rs,wind,ea",
-       "tdew=ea", "is named for both tdew and"},
+      {"one column two quantities", "date,tmax,tmin,rs,wind,ea", "tdew=ea",
+       "is named for both tdew and"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,23 +284,24 @@ TEST(StationLayoutTest, SpecificationsAndHeadersThatCannotBeRead) {
 
 TEST(StationLayoutTest, ANetworksDescriptionFile) {
   ColumnSpec spec;
+  std::int64_t line = 0;
   EXPECT_EQ(ParseDescription("# AgriMet daily files\n"
                              "tmin = MN : degF\n"
                              "tmax=MX:degF   # daily maximum\n"
                              "\n"
                              "tdew=YM:degF\nrs=SR:langley\nwind=UA:mph\n"
                              "missing = NO RECORD, -99.9\n",
-                             spec),
+                             spec, &line),
             "");
-  EXPECT_EQ(spec.entries[static_cast<std::size_t>(Column::kTmin)].header,
-            "MN");
+  EXPECT_EQ(spec.entries[static_cast<std::size_t>(Column::kTmin)].header, "MN");
   EXPECT_EQ(spec.entries[static_cast<std::size_t>(Column::kTmin)].unit->name,
             "degF");
   EXPECT_EQ(spec.missing, (std::vector<std::string>{"NO RECORD", "-99.9"}));
   ColumnSpec bad;
-  EXPECT_EQ(ParseDescription("tmax=MX:degF\nwind=UA:furlongs\n", bad),
-            "2: wind: unknown unit 'furlongs' for a wind speed or run "
+  EXPECT_EQ(ParseDescription("tmax=MX:degF\nwind=UA:furlongs\n", bad, &line),
+            "wind: unknown unit 'furlongs' for a wind speed or run "
             "(known: m/s, km/h, mph, km/day, miles/day)");
+  EXPECT_EQ(line, 2);
 }
 
 }  // namespace

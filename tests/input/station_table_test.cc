@@ -72,15 +72,15 @@ TEST(StationTableTest, ATableThatCannotBeUsed) {
   };
   const Case cases[] = {
       {"a missing site value is never assumed",
-       "file,lat,elev,zh,zm\na.csv,39,1200,2,3\nb.csv,40,1300,2,\n",
-       3, "station 'b' has no zm (a site value is never assumed)"},
-      {"no column for a site value", "file,lat,elev,zh\na.csv,39,1200,2\n",
-       1, "the header has no 'zm' column"},
+       "file,lat,elev,zh,zm\na.csv,39,1200,2,3\nb.csv,40,1300,2,\n", 3,
+       "station 'b' has no zm (a site value is never assumed)"},
+      {"no column for a site value", "file,lat,elev,zh\na.csv,39,1200,2\n", 1,
+       "the header has no 'zm' column"},
       {"a site value that is no number", "file,lat,elev,zh,zm\na,39N,1,2,3\n",
        2, "cannot read lat from '39N'"},
       {"two stations of one name",
-       "file,lat,elev,zh,zm\nx/a.csv,1,1,2,2\ny/a.csv,1,1,2,2\n",
-       3, "a second station named 'a' (line 2)"},
+       "file,lat,elev,zh,zm\nx/a.csv,1,1,2,2\ny/a.csv,1,1,2,2\n", 3,
+       "a second station named 'a' (line 2)"},
       {"no file", "file,lat,elev,zh,zm\n,1,1,2,2\n", 2, "no file"},
       {"empty", "", 0, "the table is empty"},
   };

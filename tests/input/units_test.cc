@@ -19,18 +19,18 @@ TEST(UnitsTest, EachUnitToSI) {
   };
   const Case cases[] = {
       {"degC", Measure::kTemperature, 21.5, 21.5},
-      {"degF", Measure::kTemperature, 50, 10},            // 18 * 5/9
-      {"degF", Measure::kTemperature, -40, -40},          // the crossing
+      {"degF", Measure::kTemperature, 50, 10},             // 18 * 5/9
+      {"degF", Measure::kTemperature, -40, -40},           // the crossing
       {"degF", Measure::kTemperature, 31.58, -0.2333333},  // -0.42 * 5/9
       {"K", Measure::kTemperature, 300, 26.85},
       {"MJ/m2/day", Measure::kRadiation, 12.5, 12.5},
-      {"W/m2", Measure::kRadiation, 200, 17.28},          // 200 * 0.0864
-      {"langley", Measure::kRadiation, 500, 20.934},      // 500 * 0.041868
-      {"kWh/m2/day", Measure::kRadiation, 5, 18},         // 5 * 3.6
+      {"W/m2", Measure::kRadiation, 200, 17.28},      // 200 * 0.0864
+      {"langley", Measure::kRadiation, 500, 20.934},  // 500 * 0.041868
+      {"kWh/m2/day", Measure::kRadiation, 5, 18},     // 5 * 3.6
       {"m/s", Measure::kWindSpeed, 3.2, 3.2},
       {"km/h", Measure::kWindSpeed, 36, 10},
       {"mph", Measure::kWindSpeed, 10, 4.4704},
-      {"km/day", Measure::kWindSpeed, 432, 5},            // 432000 / 86400
+      {"km/day", Measure::kWindSpeed, 432, 5},             // 432000 / 86400
       {"miles/day", Measure::kWindSpeed, 100, 1.8626667},  // 160934.4/86400
       {"kPa", Measure::kVapourPressure, 1.5, 1.5},
       {"hPa", Measure::kVapourPressure, 15, 1.5},
@@ -44,8 +44,7 @@ TEST(UnitsTest, EachUnitToSI) {
     SCOPED_TRACE(c.unit);
     double si = 0;
     std::string error;
-    ASSERT_TRUE(ConvertToSI(c.measure, c.value, c.unit, &si, &error))
-        << error;
+    ASSERT_TRUE(ConvertToSI(c.measure, c.value, c.unit, &si, &error)) << error;
     // Within a float's rounding of the value read or converted (the
     // constants are the floats nearest their decimals).
     EXPECT_NEAR(si, c.si,
