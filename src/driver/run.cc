@@ -439,10 +439,19 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
   WriteComparisonReport(s.stats, c.files.report,
                         c.skip_undefined ? &s.store : nullptr);
   if (c.options.csv || c.options.html) {
-    const ComparisonView view{StationName(s.site), s.driver.ITRG == -1,
-                              s.driver.JYR,        c.first_year,
-                              c.last_year,         s.store,
-                              s.stats};
+    ComparisonView view{StationName(s.site), s.driver.ITRG == -1,
+                        s.driver.JYR,        c.first_year,
+                        c.last_year,         s.store,
+                        s.stats};
+    if (c.skip_undefined) {
+      for (std::int32_t IM = 1; IM <= 12; ++IM) {
+        view.left_out[static_cast<std::size_t>(IM - 1)] = s.store.LEFT(IM);
+      }
+      view.left_out_reason = c.delimited
+                                 ? "a value missing or a method undefined"
+                                 : "a method undefined";
+      view.skips_undefined = true;
+    }
     if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
     if (c.options.html) c.html.AddComparison(view);
   }

@@ -356,8 +356,11 @@ std::vector<CsvTable> CsvTableList() {
                "the pair as y vs x: the fit is y = b x"});
   c.push_back({"y", T::kString, "", "the method fitted"});
   c.push_back({"x", T::kString, "", "the method it is fitted on"});
-  c.push_back({"n", T::kInteger, "days", "days of the month in the "
-                                         "comparison"});
+  c.push_back({"n", T::kInteger, "days",
+               "days of the month in the comparison that its fits use"});
+  c.push_back({"days_left_out", T::kInteger, "days",
+               "days of the month in the comparison left out of its fits "
+               "(a method undefined; a delimited file or --skip-undefined)"});
   for (const RecordColumn& st : kStatisticColumns) {
     c.push_back({std::string(st.name), T::kNumber, st.unit,
                  std::string(st.means) + "; empty when undefined"});
@@ -472,6 +475,8 @@ void CsvTables::CountDay(const DayOutputs& v) {
     if (first_date_ == 0 || date < first_date_) first_date_ = date;
     last_date_ = std::max(last_date_, date);
   }
+  // The totals are of the days the fits use.
+  if (v.left_out) return;
   if (year_totals_ == nullptr || d.YEAR != totals_year_) {
     totals_year_ = d.YEAR;
     year_totals_ = &totals_[d.YEAR];
@@ -509,6 +514,7 @@ void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
       row_.Text(PairName(p));
       row_.Field(method_fields_[p.Y]).Field(method_fields_[p.X]).Int(n);
+      row_.Int(c.left_out[static_cast<std::size_t>(IM - 1)]);
       if (n >= 2) {
         row_.Real(c.stats.BB(IM, k))
             .Real(c.stats.RR(IM, k))

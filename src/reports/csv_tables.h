@@ -102,10 +102,12 @@ struct ComparisonView {
   const SampleStore& store;
   const PairStatistics& stats;
   // Days of each month (January first) read but left out of the
-  // comparison, with why; none today: a day with an undefined value
-  // enters the fits as NaN.
+  // comparison, with why. Only where days with an undefined method are
+  // left out (skips_undefined: a delimited file, --skip-undefined); else
+  // such a day enters the fits as NaN.
   std::array<std::int32_t, 12> left_out{};
   std::string_view left_out_reason = "missing values";
+  bool skips_undefined = false;
 };
 
 // A CSV column as the data dictionary describes it: its Table Schema

@@ -28,10 +28,7 @@ void CsvDaysSink::Make(int maker, int place,
 void CsvDaysSink::Write(int place, std::span<const DayOutputs> days) {
   const Rows& rows = rows_[static_cast<std::size_t>(place)];
   daily_csv_.WriteText({rows.data(), rows.size()});
-  // The totals are of the days the fits use.
-  for (const DayOutputs& day : days) {
-    if (!day.left_out) csv_.CountDay(day);
-  }
+  for (const DayOutputs& day : days) csv_.CountDay(day);
 }
 
 void ChartSink::Write(int, std::span<const DayOutputs> days) {

@@ -472,6 +472,7 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
   if (c.all_years) {
     left_out_ = c.left_out;
     left_out_reason_ = std::string(c.left_out_reason);
+    skips_undefined_ = c.skips_undefined;
     // The monthly ratios, a panel per pair on one scale.
     auto [lo, hi] = Range(0.8, 1.2, [&](auto add) {
       for (std::int32_t IM = 1; IM <= 12; ++IM) {
@@ -1028,7 +1029,7 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
     page += " (";
     page += EscapeHtml(left_out_reason_);
     page += ')';
-  } else {
+  } else if (!skips_undefined_) {
     page += " (a day with an undefined value enters the fits as such)";
   }
   page += "</td></tr></tbody></table>";

@@ -60,6 +60,7 @@ class HtmlReport {
   std::string years_text_;     // the year segments, folded
   std::array<std::int32_t, 12> left_out_{};  // of the all-years comparison
   std::string left_out_reason_;
+  bool skips_undefined_ = false;  // days with a method undefined left out
 };
 
 // Appends v to four significant digits, without an exponent.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -119,7 +120,8 @@ std::vector<std::string> DailyValues(const std::string& daily,
 TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   ScratchFolder folder;
   const RunResult csv = folder.RunArgs(Args(
-      kFallonOptions, {"--csv", "-o", "csv", kFallonCsv, "csv/report.txt"}));
+      kFallonOptions, {"--csv", "--html", "-o", "csv", kFallonCsv,
+                       "csv/report.txt"}));
   ASSERT_EQ(csv.status, 0) << csv.errors;
   const RunResult fixed = folder.RunArgs(
       {"--csv", "-o", "fixed", kFallonFixed, "fixed/report.txt"});
@@ -166,6 +168,32 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   EXPECT_EQ(ReportRow(report, "DAYS READ"),
             "31 28 31 30 31 30 31 31 30 31 30 31");
   EXPECT_EQ(ReportRow(report, "DAYS LEFT OUT"), "0 0 0 1 0 0 0 0 0 0 0 0");
+  // The tables and the page say the same: April's rows of comparison.csv,
+  // the site's count, April's totals of the 29 days the fits use.
+  const std::vector<std::string> comparison =
+      Lines(folder.Read("csv/comparison.csv"));
+  const std::vector<std::string> header = Split(comparison.at(0), ',');
+  const auto n_column = std::find(header.begin(), header.end(), "n");
+  ASSERT_NE(n_column, header.end());
+  const auto n_at = static_cast<std::size_t>(n_column - header.begin());
+  EXPECT_EQ(header.at(n_at + 1), "days_left_out");
+  const std::vector<std::string> april = Split(comparison.at(1 + 3 * 7), ',');
+  EXPECT_EQ(april.at(n_at - 4), "4");  // the month
+  EXPECT_EQ(april.at(n_at), "29");
+  EXPECT_EQ(april.at(n_at + 1), "1");
+  const std::vector<std::string> site = Lines(folder.Read("csv/site.csv"));
+  EXPECT_NE(site.at(1).find(",2015-01-01,2015-12-31,365,1"),
+            std::string::npos)
+      << site.at(1);
+  bool april_total = false;
+  for (const std::string& row : Lines(folder.Read("csv/totals.csv"))) {
+    if (row.find(",2015,4,29,") != std::string::npos) april_total = true;
+  }
+  EXPECT_TRUE(april_total);
+  EXPECT_NE(folder.Read("csv/report.html")
+                .find("1 day left out (a value missing or a method "
+                      "undefined)"),
+            std::string::npos);
   // The fixed layout's report has no such rows without --skip-undefined.
   EXPECT_EQ(folder.Read("fixed/report.txt").find("DAYS READ"),
             std::string::npos);

@@ -199,10 +199,12 @@ TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
   ASSERT_EQ(comparison.size(), 1u + 3 * 84);
   EXPECT_EQ(comparison[0],
             "station,title,comparison,first_year,last_year,month,pair,y,x,n,"
-            "ratio,regression_coef,see,r,r2,mean_y,mean_x,bias,rmse");
+            "days_left_out,ratio,regression_coef,see,r,r2,mean_y,mean_x,bias,"
+            "rmse");
   // January holds one day (2002-01-10): no fit.
-  EXPECT_PRED2(StartsWith, comparison[1],
-               station + "all,2001,2002,1,ETrs vs ETRASCE,ETrs,ETRASCE,1,,,,");
+  EXPECT_PRED2(
+      StartsWith, comparison[1],
+      station + "all,2001,2002,1,ETrs vs ETRASCE,ETrs,ETRASCE,1,0,,,,");
   // July of 2001 holds two days: a fit; ETrs on ETos is row 4 of month 7.
   const std::string july = comparison[1 + 84 + 6 * 7 + 3];
   EXPECT_PRED2(StartsWith, july,
