@@ -61,13 +61,13 @@ constexpr std::array<CommandOption, 13> kOptions = {{
      "also write checks.csv, every finding of the data checks, in the output "
      "folder",
      [](CommandLine& cl, std::string_view) { cl.options.check = true; }},
-    {0, "columns", "SPEC",
+    {0, "columns", "ENTRIES",
      "the columns of a delimited station file: NAME[=HEADER][:UNIT],... "
      "(tmax, tmin, tdew, ea, rhmax, rhmin, rhmean, rs, wind, rain, date, "
      "year, month, day, doy; humidity=FORM picks one humidity form)",
      [](CommandLine& cl, std::string_view v) {
-       ColumnSpec spec;
-       std::string why = ParseColumnSpec(v, spec);
+       ColumnChoice choice;
+       std::string why = ParseColumnEntries(v, choice);
        if (!why.empty()) return OptionError(cl, Join({"--columns: ", why}));
        if (!cl.options.columns.empty()) cl.options.columns += ",";
        cl.options.columns += v;

@@ -148,7 +148,7 @@ struct PassContext {
   HtmlReport html;                    // with --html
   // A delimited station file: its columns, and the row just read.
   bool delimited = false;
-  ColumnSpec columns;
+  ColumnChoice columns;
   DelimitedReader delimited_rows;
   Observation delimited_row;
   ReadShape row_shape;                // the row's line
@@ -222,7 +222,7 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
                              std::move(why));
     }
   }
-  std::string why = ParseColumnSpec(options.columns, c.columns);
+  std::string why = ParseColumnEntries(options.columns, c.columns);
   if (!why.empty()) return not_started({}, Join({"--columns: ", why}));
   ParseMissingCodes(options.missing, c.columns);
   if (!options.have_site) {

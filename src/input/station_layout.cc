@@ -63,7 +63,7 @@ std::string ColumnNames() {
 }
 
 // One entry NAME[=HEADER][:UNIT] or humidity=FORM.
-std::string ParseEntry(std::string_view entry, ColumnSpec& spec) {
+std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
   entry = Trimmed(entry);
   if (entry.empty()) return {};
   const std::size_t eq = entry.find('=');
@@ -90,7 +90,7 @@ std::string ParseEntry(std::string_view entry, ColumnSpec& spec) {
   if (name == "humidity") {
     for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
       if (kHumidityForms[k].name == Trimmed(rest)) {
-        spec.humidity = static_cast<int>(k);
+        choice.humidity = static_cast<int>(k);
         return {};
       }
     }
@@ -103,7 +103,7 @@ std::string ParseEntry(std::string_view entry, ColumnSpec& spec) {
                  ", humidity)"});
   }
   const ColumnInfo& info = kColumns[static_cast<std::size_t>(column)];
-  ColumnSpec::Entry& e = spec.entries[static_cast<std::size_t>(column)];
+  ColumnChoice::Entry& e = choice.entries[static_cast<std::size_t>(column)];
   if (eq != std::string_view::npos) {
     e.header = std::string(Trimmed(rest));
     e.named = true;
@@ -211,27 +211,27 @@ bool ReadCell(const StationLayout& layout, std::string_view cell, double* value,
 
 }  // namespace
 
-std::string ParseColumnSpec(std::string_view text, ColumnSpec& spec) {
+std::string ParseColumnEntries(std::string_view text, ColumnChoice& choice) {
   for (;;) {
     const std::size_t comma = text.find(',');
-    std::string error = ParseEntry(text.substr(0, comma), spec);
+    std::string error = ParseEntry(text.substr(0, comma), choice);
     if (!error.empty()) return error;
     if (comma == std::string_view::npos) return {};
     text.remove_prefix(comma + 1);
   }
 }
 
-void ParseMissingCodes(std::string_view text, ColumnSpec& spec) {
+void ParseMissingCodes(std::string_view text, ColumnChoice& choice) {
   for (;;) {
     const std::size_t comma = text.find(',');
     const std::string_view code = Trimmed(text.substr(0, comma));
-    if (!code.empty()) spec.missing.emplace_back(code);
+    if (!code.empty()) choice.missing.emplace_back(code);
     if (comma == std::string_view::npos) return;
     text.remove_prefix(comma + 1);
   }
 }
 
-std::string ParseDescription(std::string_view text, ColumnSpec& spec,
+std::string ParseDescription(std::string_view text, ColumnChoice& choice,
                              std::int64_t* error_line) {
   std::int64_t line_number = 0;
   while (!text.empty()) {
@@ -246,9 +246,9 @@ std::string ParseDescription(std::string_view text, ColumnSpec& spec,
     std::string error;
     if (eq != std::string_view::npos &&
         Trimmed(line.substr(0, eq)) == "missing") {
-      ParseMissingCodes(line.substr(eq + 1), spec);
+      ParseMissingCodes(line.substr(eq + 1), choice);
     } else {
-      error = ParseEntry(line, spec);
+      error = ParseEntry(line, choice);
     }
     if (!error.empty()) {
       *error_line = line_number;
@@ -258,12 +258,12 @@ std::string ParseDescription(std::string_view text, ColumnSpec& spec,
   return {};
 }
 
-std::string ResolveLayout(const ColumnSpec& spec,
+std::string ResolveLayout(const ColumnChoice& choice,
                           std::span<const std::string_view> header,
                           StationLayout& layout) {
   layout.index.fill(-1);
   for (std::size_t c = 0; c < kColumnCount; ++c) {
-    const ColumnSpec::Entry& e = spec.entries[c];
+    const ColumnChoice::Entry& e = choice.entries[c];
     layout.unit[c] = e.unit;
     if (layout.unit[c] == nullptr && !kColumns[c].dated) {
       // The measure's SI unit: the first of its units in the table.
@@ -333,15 +333,15 @@ std::string ResolveLayout(const ColumnSpec& spec,
     }
     return true;
   };
-  if (spec.humidity >= 0) {
+  if (choice.humidity >= 0) {
     const HumidityInfo& form =
-        kHumidityForms[static_cast<std::size_t>(spec.humidity)];
+        kHumidityForms[static_cast<std::size_t>(choice.humidity)];
     if (!form_present(form)) {
       return Join({"humidity=", form.name,
                    " but the header has no column "
                    "for it"});
     }
-    layout.humidity = spec.humidity;
+    layout.humidity = choice.humidity;
   } else {
     layout.humidity = -1;
     for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
@@ -355,9 +355,9 @@ std::string ResolveLayout(const ColumnSpec& spec,
              "and rhmin, or rhmean (--columns tdew=HEADER:UNIT and so on)";
     }
   }
-  layout.missing_text = spec.missing;
+  layout.missing_text = choice.missing;
   layout.missing_numbers.clear();
-  for (const std::string& code : spec.missing) {
+  for (const std::string& code : choice.missing) {
     double value;
     const auto res =
         std::from_chars(code.data(), code.data() + code.size(), value);
@@ -491,7 +491,7 @@ bool NormaliseRow(const StationLayout& layout,
 }
 
 std::string DelimitedReader::ReadHeader(LineSource& src,
-                                        const ColumnSpec& spec) {
+                                        const ColumnChoice& choice) {
   std::string_view line;
   if (!src.NextLine(&line)) return "the file is empty";
   line = WithoutByteOrderMark(line);
@@ -501,7 +501,7 @@ std::string DelimitedReader::ReadHeader(LineSource& src,
   }
   header_.assign(cells_.begin(), cells_.end());
   const std::vector<std::string_view> names(header_.begin(), header_.end());
-  return ResolveLayout(spec, names, layout_);
+  return ResolveLayout(choice, names, layout_);
 }
 
 ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,

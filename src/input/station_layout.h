@@ -84,7 +84,7 @@ inline constexpr std::array<HumidityInfo, 4> kHumidityForms = {{
 
 // What the user said of a file's columns, on the command line or in a
 // description file. Later entries replace earlier ones.
-struct ColumnSpec {
+struct ColumnChoice {
   struct Entry {
     std::string header;          // the column's header; empty: recognise it
     bool named = false;          // the entry names the column's header
@@ -95,16 +95,16 @@ struct ColumnSpec {
   std::vector<std::string> missing;  // codes besides "", NA and NaN
 };
 
-// Adds `NAME[=HEADER][:UNIT],...` entries (and humidity=FORM) to spec;
+// Adds `NAME[=HEADER][:UNIT],...` entries (and humidity=FORM) to choice;
 // returns why the text is wrong, or an empty string.
-std::string ParseColumnSpec(std::string_view text, ColumnSpec& spec);
+std::string ParseColumnEntries(std::string_view text, ColumnChoice& choice);
 // Adds missing-value codes, separated by commas.
-void ParseMissingCodes(std::string_view text, ColumnSpec& spec);
+void ParseMissingCodes(std::string_view text, ColumnChoice& choice);
 // A network's description file: lines of `NAME[=HEADER][:UNIT]`,
 // `humidity = FORM` or `missing = CODE,...`, blanks around each part, '#'
 // to the line's end a comment. Returns why a line is wrong, its number in
 // *error_line, or an empty string.
-std::string ParseDescription(std::string_view text, ColumnSpec& spec,
+std::string ParseDescription(std::string_view text, ColumnChoice& choice,
                              std::int64_t* error_line);
 
 // How the date of a row is found.
@@ -120,12 +120,12 @@ struct StationLayout {
   std::vector<double> missing_numbers;    // the codes that are numbers
 };
 
-// Finds each column of spec in the header's cells (named ones by their
+// Finds each column of choice in the header's cells (named ones by their
 // header, the others by the names kColumns recognises, neither case nor
 // surrounding blanks counting). Returns why the file cannot be read: a
 // named header absent, a needed quantity with no column, a column that
 // two names could be, no date.
-std::string ResolveLayout(const ColumnSpec& spec,
+std::string ResolveLayout(const ColumnChoice& choice,
                           std::span<const std::string_view> header,
                           StationLayout& layout);
 
@@ -149,9 +149,9 @@ bool NormaliseRow(const StationLayout& layout,
 // line source whose first line is its header.
 class DelimitedReader {
  public:
-  // Reads the header from the source's next line and finds spec's columns
+  // Reads the header from the source's next line and finds choice's columns
   // in it. Returns why the file cannot be read, or an empty string.
-  std::string ReadHeader(LineSource& src, const ColumnSpec& spec);
+  std::string ReadHeader(LineSource& src, const ColumnChoice& choice);
   // The next row's observation; blank lines are skipped. kUnreadable with
   // failure saying why; kEndOfFile at the end (or a read error: the
   // source's error() tells).

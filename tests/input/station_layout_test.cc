@@ -30,12 +30,12 @@ struct File {
 
   File(std::string_view header, std::string_view columns,
        std::string_view missing = "") {
-    ColumnSpec spec;
-    error = ParseColumnSpec(columns, spec);
-    ParseMissingCodes(missing, spec);
+    ColumnChoice choice;
+    error = ParseColumnEntries(columns, choice);
+    ParseMissingCodes(missing, choice);
     const std::string_view h = WithoutByteOrderMark(header);
     SplitCells(h, ',', cells, scratch);
-    if (error.empty()) error = ResolveLayout(spec, cells, layout);
+    if (error.empty()) error = ResolveLayout(choice, cells, layout);
   }
   bool Read(std::string_view row, Observation& day, RowFailure* f = nullptr) {
     SplitCells(row, ',', cells, scratch);
@@ -245,7 +245,7 @@ TEST(StationLayoutTest, AMissingValueInEachColumn) {
   EXPECT_FALSE(day.Missing(Quantity::kRHMAX));
 }
 
-TEST(StationLayoutTest, SpecificationsAndHeadersThatCannotBeRead) {
+TEST(StationLayoutTest, EntriesAndHeadersThatCannotBeRead) {
   struct Case {
     const char* name;
     std::string header;
@@ -283,7 +283,7 @@ TEST(StationLayoutTest, SpecificationsAndHeadersThatCannotBeRead) {
 }
 
 TEST(StationLayoutTest, ANetworksDescriptionFile) {
-  ColumnSpec spec;
+  ColumnChoice choice;
   std::int64_t line = 0;
   EXPECT_EQ(ParseDescription("# AgriMet daily files\n"
                              "tmin = MN : degF\n"
@@ -291,13 +291,14 @@ TEST(StationLayoutTest, ANetworksDescriptionFile) {
                              "\n"
                              "tdew=YM:degF\nrs=SR:langley\nwind=UA:mph\n"
                              "missing = NO RECORD, -99.9\n",
-                             spec, &line),
+                             choice, &line),
             "");
-  EXPECT_EQ(spec.entries[static_cast<std::size_t>(Column::kTmin)].header, "MN");
-  EXPECT_EQ(spec.entries[static_cast<std::size_t>(Column::kTmin)].unit->name,
+  EXPECT_EQ(choice.entries[static_cast<std::size_t>(Column::kTmin)].header,
+            "MN");
+  EXPECT_EQ(choice.entries[static_cast<std::size_t>(Column::kTmin)].unit->name,
             "degF");
-  EXPECT_EQ(spec.missing, (std::vector<std::string>{"NO RECORD", "-99.9"}));
-  ColumnSpec bad;
+  EXPECT_EQ(choice.missing, (std::vector<std::string>{"NO RECORD", "-99.9"}));
+  ColumnChoice bad;
   EXPECT_EQ(ParseDescription("tmax=MX:degF\nwind=UA:furlongs\n", bad, &line),
             "wind: unknown unit 'furlongs' for a wind speed or run "
             "(known: m/s, km/h, mph, km/day, miles/day)");
