@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/join.h"
+#include "input/station_table.h"
 #include "reports/temporary_files.h"
 
 namespace etcross {

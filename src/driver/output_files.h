@@ -11,7 +11,6 @@
 #include "common/diagnostic.h"
 #include "driver/run_options.h"
 #include "input/line_source.h"
-#include "input/station_table.h"
 #include "reports/daily_files.h"
 #include "reports/output_file.h"
 

@@ -48,10 +48,6 @@ Real32 ComputeETRKIM(const MethodInputs& in, MethodTerms& t);
 Real32 ComputeETOHGRV(const MethodInputs& in, MethodTerms& t);
 Real32 ComputeETOSLV(const MethodInputs& in, MethodTerms& t);
 
-// The methods, in the order of the daily files' and the tables' columns.
-// The colours are Okabe-Ito's, told apart with the common colour-vision
-// deficiencies (its yellow, too pale on white, left out); the dashes a
-// second cue besides the colour.
 // The Penman-type methods need every quantity but the rain; Hargreaves the
 // temperatures only (and the extraterrestrial radiation); its calibrated
 // variant also the solar radiation and the wind run.
@@ -60,6 +56,11 @@ inline constexpr QuantitySet kPenmanNeeds =
     Bit(Quantity::kRS) | Bit(Quantity::kWD);
 inline constexpr QuantitySet kHargreavesNeeds =
     Bit(Quantity::kTMAX) | Bit(Quantity::kTMIN);
+
+// The methods, in the order of the daily files' and the tables' columns.
+// The colours are Okabe-Ito's, told apart with the common colour-vision
+// deficiencies (its yellow, too pale on white, left out); the dashes a
+// second cue besides the colour.
 inline constexpr std::array<MethodInfo, 7> kMethods = {{
     {"ETrs", ComputeETrs, 3, "     ETrs", "#E69F00", "",
      NegativeRule::kLogged, " ETrs      IS NEGATIVE  ", kPenmanNeeds},
