@@ -245,6 +245,37 @@ TEST(StationLayoutTest, AMissingValueInEachColumn) {
   EXPECT_FALSE(day.Missing(Quantity::kRHMAX));
 }
 
+// Numbers as files write them, each read as the decimal it is (the SI
+// unit: no conversion), whether short or with an exponent or many digits.
+TEST(StationLayoutTest, NumbersAsWritten) {
+  struct Case {
+    const char* cell;
+    double value;
+  };
+  const Case cases[] = {
+      {"12", 12},       {"+1.5", 1.5},
+      {"-0.25", -0.25}, {".5", 0.5},
+      {"7.", 7},        {"0.000001", 1e-6},
+      {"1e1", 10},      {"1.5E-3", 0.0015},
+      {"-2.5e+1", -25}, {"1234567.8912345678", 1234567.8912345678},
+  };
+  File f("date,tmax,tmin,tdew,rs,wind", "");
+  ASSERT_EQ(f.error, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    Observation day;
+    ASSERT_TRUE(f.Read(std::string("2015-06-01,") + c.cell + ",1,1,1,1", day));
+    EXPECT_EQ(day.TMAX, Real32(c.value));
+  }
+  Observation day;
+  RowFailure failure;
+  for (const char* bad : {"1.2.3", "1 5", "--1", "1e", "inf"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(
+        f.Read(std::string("2015-06-01,") + bad + ",1,1,1,1", day, &failure));
+  }
+}
+
 TEST(StationLayoutTest, EntriesAndHeadersThatCannotBeRead) {
   struct Case {
     const char* name;
