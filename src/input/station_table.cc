@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/diagnostic.h"
 #include "common/join.h"
 #include "input/delimited.h"
 
@@ -66,6 +67,13 @@ std::string Stem(std::string_view file) {
   return std::string(file);
 }
 
+// Why a latitude names no place on Earth; empty when it does.
+std::string LatitudeProblem(double LAT) {
+  if (LAT >= -90 && LAT <= 90) return {};
+  return Join({"LAT = ", ShortNumber(LAT),
+               " is outside -90 to 90 degrees: no place on Earth"});
+}
+
 }  // namespace
 
 std::string ParseSiteOption(std::string_view text, SiteValues& site) {
@@ -92,7 +100,7 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
                  ": the site needs LAT,ELEV,ZH,ZM "
                  "(LONG may follow)"});
   }
-  return {};
+  return LatitudeProblem(site.LAT);
 }
 
 std::string ReadStationTable(std::string_view text, std::string_view folder,
@@ -161,6 +169,9 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
       if (!ParseNumber(cell(c), value)) {
         return Join({"cannot read ", kTableNames[c], " from '", cell(c), "'"});
       }
+    }
+    if (std::string why = LatitudeProblem(entry.site.LAT); !why.empty()) {
+      return why;
     }
     entry.site.LONG = 0;
     if (!cell(kLong).empty() && !ParseNumber(cell(kLong), &entry.site.LONG)) {

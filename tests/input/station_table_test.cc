@@ -28,6 +28,8 @@ TEST(StationTableTest, SiteOption) {
       {"39.4575,,2,3", "cannot read ELEV from ''"},
       {"north,1208.5,2,3", "cannot read LAT from 'north'"},
       {"1,2,3,4,5,6", "more than five values"},
+      {"91,10,2,2", "LAT = 91 is outside -90 to 90 degrees"},
+      {"-90.5,10,2,2", "LAT = -90.5 is outside -90 to 90 degrees"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
@@ -82,6 +84,8 @@ TEST(StationTableTest, ATableThatCannotBeUsed) {
        "file,lat,elev,zh,zm\nx/a.csv,1,1,2,2\ny/a.csv,1,1,2,2\n", 3,
        "a second station named 'a' (line 2)"},
       {"no file", "file,lat,elev,zh,zm\n,1,1,2,2\n", 2, "no file"},
+      {"a latitude off the Earth", "file,lat,elev,zh,zm\na,95,1,2,2\n", 2,
+       "LAT = 95 is outside -90 to 90 degrees"},
       {"empty", "", 0, "the table is empty"},
   };
   for (const Case& c : cases) {
