@@ -22,7 +22,7 @@ enum class Measure : std::uint8_t {
   kRelativeHumidity,  // per cent
 };
 
-// One unit: its name as written in a column specification, what it
+// One unit: its name as written in a --columns entry, what it
 // measures, and si = (value + offset) * multiplier / divisor.
 struct Unit {
   std::string_view name;

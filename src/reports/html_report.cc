@@ -881,7 +881,8 @@ void HtmlReport::DrawDays() {
       AppendInt(out, static_cast<std::int64_t>(years.size()));
       out += " of ";
       AppendInt(out, static_cast<std::int64_t>(by_year.size()));
-      out += " years), mm/year.</p>";
+      out += " years), mm/year; a method's total is left out of a year in "
+             "which any of its days has no value.</p>";
       OpenSvg(out, 680, 330, "Annual totals of the seven methods");
       YAxis(out, f, step, "ET, mm/year");
       XAxis(out, f, std::max(1.0, NiceStep(y1 - y0 + 1, 8)), "year");
