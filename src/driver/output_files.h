@@ -61,7 +61,6 @@ struct RunFiles {
   FolderLock output_lock;  // the output folder
   FolderLock report_lock;  // the report's folder, when it is another
   LineSource input;
-  std::string input_text;  // standard input ("-"), read whole
   OutputFile report;
   DailyFiles daily;
   OutputFile negdata;

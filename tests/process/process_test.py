@@ -75,12 +75,11 @@ def run(args, cwd, stdin=b"", limit_as=None, user=None, limit_nproc=None,
     return p.returncode, out, err
 
 
-def peak_rss_kib(args, cwd, limit_as):
+def peak_rss_kib(args, cwd, limit_as, stdin=subprocess.DEVNULL):
     """Runs the program alone under an address-space limit; returns (status,
     stderr, peak RSS KiB), measured by a small helper."""
     r = subprocess.run([PEAK_RSS, str(limit_as), PROGRAM] + args, cwd=cwd,
-                       stdin=subprocess.DEVNULL, capture_output=True,
-                       timeout=300)
+                       stdin=stdin, capture_output=True, timeout=300)
     code, rss = (int(v) for v in r.stdout.split())
     return code, r.stderr, rss
 
@@ -182,6 +181,16 @@ class HugeInputsInBoundedMemory(unittest.TestCase):
                 self.assertEqual(code, 0, (options, err))
                 self.assertLess(rss, 8 * 1024,
                                 "%s: peak RSS %d KiB" % (options, rss))
+            # The same through a pipe, as standard input: it is copied to
+            # a file, not held in memory.
+            with subprocess.Popen(["cat", path],
+                                  stdout=subprocess.PIPE) as cat:
+                code, err, rss = peak_rss_kib(
+                    ["--csv", "--html", "--check", "-o", "piped", "-"],
+                    d.path, self.LIMIT, stdin=cat.stdout)
+            self.assertEqual(code, 0, err)
+            self.assertLess(rss, 8 * 1024, "piped: peak RSS %d KiB" % rss)
+            self.assertEqual(d.read("piped/DAILY"), d.read("out/DAILY"))
             os.unlink(path)
 
     def test_a_gigabyte_of_blank_lines(self):
