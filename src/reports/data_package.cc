@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/utf8.h"
+
 namespace etcross {
 namespace {
 
@@ -51,15 +53,7 @@ std::string JsonString(std::string_view text) {
       out += kHex[b >> 4];
       out += kHex[b & 15];
     } else if (b >= 0x80) {
-      const std::size_t length = b >= 0xf0 && b < 0xf5   ? 4
-                                 : b >= 0xe0             ? 3
-                                 : b >= 0xc2 && b < 0xe0 ? 2
-                                                         : 0;
-      bool valid = length > 0 && i + length <= text.size();
-      for (std::size_t k = 1; valid && k < length; ++k) {
-        valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-      }
-      if (valid) {
+      if (const std::size_t length = Utf8SequenceAt(text, i); length > 0) {
         out.append(text.substr(i, length));
         i += length - 1;
       } else {

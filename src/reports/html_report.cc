@@ -3,6 +3,7 @@
 #include "calendar/civil_date.h"
 #include "checks/data_checks.h"
 #include "common/shortest_float.h"
+#include "common/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -255,15 +256,7 @@ std::string EscapeHtml(std::string_view text) {
     if (b >= 0x80) {
       // A valid UTF-8 sequence stays; any other byte (a title in another
       // encoding) becomes the replacement character.
-      const std::size_t length = b >= 0xf0 && b < 0xf5 ? 4
-                                 : b >= 0xe0          ? 3
-                                 : b >= 0xc2 && b < 0xe0 ? 2
-                                                      : 0;
-      bool valid = length > 0 && i + length <= text.size();
-      for (std::size_t k = 1; valid && k < length; ++k) {
-        valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-      }
-      if (valid) {
+      if (const std::size_t length = Utf8SequenceAt(text, i); length > 0) {
         out.append(text.substr(i, length));
         i += length - 1;
       } else {
