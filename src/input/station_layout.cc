@@ -178,50 +178,12 @@ std::string Cut(std::string_view text) {
   return std::string(text.substr(0, 40));
 }
 
-// The common cell: digits with at most one point, no exponent, at most 15
-// digits. The digits and the power of ten are then exact doubles, so one
-// division gives the double nearest the decimal, as from_chars would.
-bool ParseShortDecimal(std::string_view text, double* value) {
-  static constexpr std::array<double, 16> kPowersOfTen = {
-      1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point; -1: no point
-  for (; p < end; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      ++count;
-      if (fraction >= 0) ++fraction;
-    } else if (*p == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > 15) return false;
-  double v = static_cast<double>(digits);
-  if (fraction > 0) v /= kPowersOfTen[static_cast<std::size_t>(fraction)];
-  *value = negative ? -v : v;
-  return true;
-}
-
 // The cell's value; false when it is missing (NaN stored) and, in *bad,
 // whether it is neither a number nor a missing-value code.
 bool ReadCell(const StationLayout& layout, std::string_view cell, double* value,
               bool* bad) {
   *bad = false;
   if (cell.empty()) return false;
-  if (ParseShortDecimal(cell, value)) {
-    for (double code : layout.missing_numbers) {
-      if (*value == code) return false;
-    }
-    return true;
-  }
   std::string_view number = cell;
   if (number.front() == '+') number.remove_prefix(1);
   const auto res =
