@@ -3,11 +3,11 @@
 #include <string>
 
 namespace etcross {
-namespace {
-
 bool IsLeapYear(std::int64_t y) {
   return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
+
+namespace {
 
 std::int32_t DaysInMonth(std::int32_t y, std::int32_t m) {
   static constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30,

@@ -8,6 +8,8 @@
 
 namespace etcross {
 
+// Whether year y has a 29 February.
+bool IsLeapYear(std::int64_t y);
 // Days since 1970-01-01 of y-m-d.
 std::int64_t DayNumber(std::int32_t y, std::int32_t m, std::int32_t d);
 // Whether y-m-d is a date: 1 <= m <= 12, 1 <= d <= the month's days.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checks/data_checks.h"
+#include "common/file_stem.h"
 #include "common/join.h"
 #include "common/run_arena.h"
 #include "driver/output_files.h"
@@ -168,12 +169,7 @@ struct PassContext {
 std::string TitleOf(const RunOptions& options) {
   if (!options.title.empty()) return options.title;
   if (options.input == "-") return "stdin";
-  std::string_view name = options.input;
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
+  return FileStem(options.input);
 }
 
 // Whether the input is a delimited file (its first line a header row),
@@ -439,10 +435,8 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
   WriteComparisonReport(s.stats, c.files.report,
                         c.skip_undefined ? &s.store : nullptr);
   if (c.options.csv || c.options.html) {
-    ComparisonView view{StationName(s.site), s.driver.ITRG == -1,
-                        s.driver.JYR,        c.first_year,
-                        c.last_year,         s.store,
-                        s.stats};
+    ComparisonView view{s.driver.ITRG == -1, s.driver.JYR, c.first_year,
+                        c.last_year, s.store, s.stats};
     if (c.skip_undefined) {
       for (std::int32_t IM = 1; IM <= 12; ++IM) {
         view.left_out[static_cast<std::size_t>(IM - 1)] = s.store.LEFT(IM);

@@ -152,21 +152,15 @@ bool ParseDate(std::string_view text, Observation& day) {
          ParseWhole(y, &day.YEAR);
 }
 
-bool IsLeap(std::int32_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // The day of the year of y-m-d.
 std::int32_t DayOfYear(std::int32_t y, std::int32_t m, std::int32_t d) {
-  static constexpr std::array<std::int32_t, 12> kBefore = {
-      0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  return kBefore[static_cast<std::size_t>(m - 1)] + d +
-         (m > 2 && IsLeap(y) ? 1 : 0);
+  return static_cast<std::int32_t>(DayNumber(y, m, d) - DayNumber(y, 1, 1)) +
+         1;
 }
 
 // Month and day of day `doy` of year y; false when the year has no such day.
 bool MonthDay(std::int32_t y, std::int32_t doy, Observation& day) {
-  if (doy < 1 || doy > (IsLeap(y) ? 366 : 365)) return false;
+  if (doy < 1 || doy > (IsLeapYear(y) ? 366 : 365)) return false;
   std::int32_t m = 12;
   while (DayOfYear(y, m, 1) > doy) --m;
   day.M = m;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/diagnostic.h"
+#include "common/file_stem.h"
 #include "common/join.h"
 #include "input/delimited.h"
 
@@ -56,15 +57,6 @@ std::string InFolder(std::string_view folder, std::string_view file) {
   if (path.back() != '/') path += '/';
   path += file;
   return path;
-}
-
-// The file's name without its folder and last extension.
-std::string Stem(std::string_view file) {
-  const std::size_t slash = file.rfind('/');
-  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  const std::size_t dot = file.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-  return std::string(file);
 }
 
 // Why a latitude names no place on Earth; empty when it does.
@@ -153,7 +145,7 @@ std::string ReadStationTable(std::string_view text, std::string_view folder,
     entry.file = InFolder(folder, cell(kFile));
     if (cell(kFile).empty()) return "no file";
     entry.name =
-        cell(kName).empty() ? Stem(cell(kFile)) : std::string(cell(kName));
+        cell(kName).empty() ? FileStem(cell(kFile)) : std::string(cell(kName));
     entry.title = std::string(cell(kTitle));
     const std::array<std::pair<std::size_t, Real32*>, 4> site = {{
         {kLat, &entry.site.LAT},

@@ -1,6 +1,7 @@
 #include "reports/csv_tables.h"
 
 #include "calendar/civil_date.h"
+#include "common/file_stem.h"
 #include "common/shortest_float.h"
 #include "reports/data_package.h"
 
@@ -288,15 +289,7 @@ std::string PairName(const MethodPair& p) {
 }
 
 std::string StationKey(std::string_view input_path) {
-  std::string_view name = input_path;
-  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos && name.size() > 1) {
-    name.remove_prefix(slash + 1);
-  }
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
+  return FileStem(input_path);
 }
 
 StationFacts FactsOfStation(std::string_view input_path,
@@ -493,12 +486,18 @@ void CsvTables::CountDay(const DayOutputs& v) {
 }
 
 void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
-  // The methods' fields, quoted where they must be, made once.
+  // The methods' and the pairs' fields, quoted where they must be, made
+  // once.
   if (method_fields_[0].empty()) {
     for (std::size_t m = 0; m < kMethods.size(); ++m) {
       CsvRow field;
       field.Text(kMethods[m].name);
       method_fields_[m] = field.view();
+    }
+    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+      CsvRow field;
+      field.Text(PairName(kMethodPairs[k]));
+      pair_fields_[k] = field.view();
     }
   }
   if (c.all_years) {
@@ -512,7 +511,7 @@ void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
       row_.Field(station_fields_);
       row_.Text(c.all_years ? "all" : "year");
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
-      row_.Text(PairName(p));
+      row_.Field(pair_fields_[static_cast<std::size_t>(k - 1)]);
       row_.Field(method_fields_[p.Y]).Field(method_fields_[p.X]).Int(n);
       row_.Int(c.left_out[static_cast<std::size_t>(IM - 1)]);
       if (n >= 2) {

@@ -94,7 +94,6 @@ StationFacts FactsOfStation(std::string_view input_path,
 
 // One comparison as the tables see it.
 struct ComparisonView {
-  std::string_view station;
   bool all_years;            // the pooled comparison, else a year segment
   std::int32_t year;         // the segment's year
   std::int32_t first_year;   // smallest YEAR of its records
@@ -177,6 +176,7 @@ class CsvTables {
   std::array<DayRowMaker, kRowMakers> makers_;
   // comparison.csv's method and pair fields.
   std::array<std::string, kMethodCount> method_fields_;
+  std::array<std::string, kPairs> pair_fields_;
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;
   // The last day's year and its totals (a map's entries stay put).

@@ -1,7 +1,5 @@
 #include "reports/data_package.h"
 
-#include <array>
-
 #include "common/utf8.h"
 
 namespace etcross {

@@ -841,9 +841,9 @@ void HtmlReport::DrawDays() {
   if (by_year.size() > 1) {
     std::vector<std::int32_t> years;
     for (const auto& [year, sums] : by_year) {
-      const bool leap =
-          (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-      if (sums[12].days == (leap ? 366 : 365)) years.push_back(year);
+      if (sums[12].days == (IsLeapYear(year) ? 366 : 365)) {
+        years.push_back(year);
+      }
     }
     out += "<h3>Annual totals</h3>";
     if (years.empty()) {

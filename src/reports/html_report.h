@@ -67,8 +67,7 @@ class HtmlReport {
 void AppendSignificant(std::string& out, double v);
 
 // Appends a pixel coordinate (finite, within the page) to a tenth of a
-// pixel, halves away from zero, without a trailing ".0". The daily chart
-// has some 130 000 of them.
+// pixel, halves away from zero, without a trailing ".0".
 void AppendPixel(std::string& out, double v);
 
 // The text with &, <, >, " and ' written as character references.
