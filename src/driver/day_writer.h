@@ -16,7 +16,6 @@
 // report and the log of negative values.)
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>

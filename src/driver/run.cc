@@ -399,10 +399,8 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   } else {
     FileDayResults(results, obs, s.store, negatives);
   }
-  // The fixed layout's null WD keeps the previous record's value, and that
-  // value has always been the 2 m speed (the day's stages once replaced
-  // the speed as read by it in the record): the next record reads on from
-  // it.
+  // A null WD in the fixed layout keeps the previous record's value, which
+  // is the previous day's 2 m speed: the next record reads on from it.
   s.day.WD = s.w.WD;
   if (s.driver.ITRG == -1) {
     // A day left out has no slot of its own for the replay to file from.

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "driver/run_options.h"
-#include "stats/sample_store.h"
+#include "stats/slots.h"
 
 namespace etcross {
 

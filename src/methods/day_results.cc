@@ -1,5 +1,7 @@
 #include "methods/day_results.h"
 
+#include <cmath>
+
 namespace etcross {
 
 void CheckNegative(std::string_view label, Real32& value,
@@ -10,7 +12,8 @@ void CheckNegative(std::string_view label, Real32& value,
 }
 
 void FileDayResults(const DayResults& results, const Observation& day,
-                    SampleStore& store, NegativeSink& sink) {
+                    SampleStore& store, NegativeSink& sink,
+                    bool keep_undefined) {
   const std::int32_t KNT = store.KNT;
   const std::int32_t M = day.M;
   for (std::size_t m = 0; m < kMethodCount; ++m) {
@@ -20,6 +23,7 @@ void FileDayResults(const DayResults& results, const Observation& day,
     Real32& value = store.ET[m](KNT, M);
     switch (kMethods[m].negative) {
       case NegativeRule::kLogged:
+        if (keep_undefined && std::isnan(static_cast<double>(value))) break;
         CheckNegative(kMethods[m].negative_label, value, day, sink);
         break;
       case NegativeRule::kKept:

@@ -37,8 +37,10 @@ void CheckNegative(std::string_view label, Real32& value,
 
 // Stores the day's values at slot (KNT, M) of the store, then applies each
 // method's negative-value rule in the order of their steps, so that the
-// log lists a day's negatives in that order.
+// log lists a day's negatives in that order. With keep_undefined, an
+// undefined (NaN) value stays as it is, neither logged nor replaced.
 void FileDayResults(const DayResults& results, const Observation& day,
-                    SampleStore& store, NegativeSink& sink);
+                    SampleStore& store, NegativeSink& sink,
+                    bool keep_undefined = false);
 
 }  // namespace etcross

@@ -156,6 +156,11 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   }
   EXPECT_GT(largest, 0.001);  // the two are not the same file
   EXPECT_EQ(a.count("2015-04-22"), 0U);
+  // 2015-04-22 has no wind: only EToHRGV, from MX 76.27 F and MN 43.70 F
+  // (24.594 and 6.500 C) and RA of day 112 at 39.4575 N (declination
+  // 0.4093 sin(2 pi (112 + 284) / 365) = 0.2082, sunset angle 1.7456,
+  // dr 0.98846: RA = 37.586 dr (...) = 36.157 MJ/m2/day), is defined:
+  // 0.0023 * 36.157 * sqrt(18.094) * (15.547 + 17.8) / 2.45 = 4.815.
   EXPECT_EQ(DailyValues(folder.Read("csv/DAILY"), " 2015   4  22"),
             (std::vector<std::string>{"NaN", "NaN", "NaN", "NaN", "NaN",
                                       "4.815", "NaN"}));
@@ -288,9 +293,9 @@ TEST(NetworksTest, AMissingValueInEachColumn) {
 }
 
 // One day of the fixed layout with TMAX below TMIN: without an option the
-// outputs are as they always were (February's Hargreaves fits undefined,
-// and the finding says so); with --skip-undefined the day is left out and
-// the other days' fits stand.
+// day enters the fits (February's Hargreaves fits undefined, and the
+// finding says so); with --skip-undefined the day is left out and the
+// other days' fits stand.
 TEST(NetworksTest, AnUndefinedDayOfTheFixedLayout) {
   ScratchFolder folder;
   folder.Write("station.dat",

@@ -371,8 +371,8 @@ std::vector<std::string> CsvFields(const std::string& line) {
 TEST(RunTest, NullWindKeepsThePreviousDaysTwoMetreSpeed) {
   // Wind measured at 10 m: the 2 m speed is 4.87 / ln(67.8 * 10 - 5.42) =
   // 4.87 / 6.51112 = 0.747951 of it. A null WD keeps the previous
-  // record's value, which the fixed layout has always made the previous
-  // day's 2 m speed: 4 m/s, then 4 * 0.747951 = 2.99180 taken as read at
+  // record's value, which in the fixed layout is the previous day's 2 m
+  // speed: 4 m/s, then 4 * 0.747951 = 2.99180 taken as read at
   // 10 m, then 2.99180 * 0.747951 = 2.23772.
   ScratchFolder dir;
   dir.Write("in.dat",

@@ -1126,7 +1126,8 @@ def check_types_in_pandas(test, out):
         test.assertIn(dtype, allowed[kind], name)
         if kind == "date":
             test.assertTrue(parsed, name)
-    # The columns the user test found mixed.
+    # Columns that would read as mixed types if a row left them empty or
+    # held a word among numbers.
     test.assertEqual(columns["totals.month"][1], "int64")
     test.assertEqual(columns["comparison.comparison"][1], "object")
     test.assertEqual(columns["comparison.first_year"][1], "int64")
@@ -1340,9 +1341,10 @@ class LongRecords(unittest.TestCase):
                 self.assertEqual(segment, alone, name)
 
     def test_46_year_page(self):
-        """The page of a 46-year station: at most a third of the 927 KB the
-        page had when every year repeated its charts, every figure checked
-        against the tables, the annual totals drawn, the years folded."""
+        """The page of a 46-year station: at most 309 KB (a third of a page
+        that repeats every year's charts and tables in full), every figure
+        checked against the tables, the annual totals drawn, the years
+        folded."""
         with Folder() as d:
             d.write("long.dat", make_station(1975, 46))
             code, _, err = run(["--csv", "--html", "-o", "long", "long.dat"],
@@ -1350,7 +1352,7 @@ class LongRecords(unittest.TestCase):
             self.assertEqual(code, 0, err)
             out = os.path.join(d.path, "long")
             size = os.path.getsize(os.path.join(out, "report.html"))
-            self.assertLess(size, 927015 // 3)
+            self.assertLess(size, 309 * 1000)
             page = check_page(self, out)
             annual = texts(page["svgs"]["Annual totals of the seven methods"])
             self.assertIn("ET, mm/year", annual)
