@@ -55,8 +55,7 @@ void DataChecks::AddText(std::int64_t line, std::string_view date,
     if (kChecks[k].name == check) ++by_check_[k];
   }
   if (first_.size() < kFirstKept) {
-    first_.push_back({line, std::string(date), std::string(check),
-                      std::string(field), std::string(value), Join(message)});
+    first_.push_back({line, std::string(date), Join(message)});
   }
   // Without checks.csv a finding is only counted: nothing is built.
   if (csv_ == nullptr) return;
@@ -73,7 +72,7 @@ void DataChecks::Add(std::int64_t line, std::string_view date,
 void DataChecks::Add(std::int64_t line, std::string_view date,
                      std::string_view check, std::string_view field,
                      double value, Message message) {
-  if (csv_ == nullptr && first_.size() >= kFirstKept) {
+  if (csv_ == nullptr) {
     AddText(line, date, check, field, {}, message);
   } else {
     AddText(line, date, check, field, ShortNumber(value), message);

@@ -88,10 +88,10 @@ struct HeaderFacts {
   ReadShape site_line;           // the site line's read
 };
 
-// A finding as checks.csv lists it.
+// A finding as the page lists it: where, and what checks.csv says of it.
 struct Finding {
   std::int64_t line;
-  std::string date, check, field, value, message;
+  std::string date, message;
 };
 
 class DataChecks {

@@ -35,6 +35,12 @@ struct RunStatus {
   }
 };
 
+// The run could not start (exit 2), because of file (empty: of no file).
+inline RunStatus NotStarted(std::string file, std::string message) {
+  return RunStatus::Fail(kExitNotStarted, std::move(file), 0,
+                         std::move(message));
+}
+
 // The text with every byte that is not printable ASCII written as an
 // escape: \0, \t, \r, \n, \\ for a backslash, \xHH otherwise.
 std::string EscapeBytes(std::string_view text);

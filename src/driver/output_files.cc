@@ -56,10 +56,6 @@ FileIdentity Identify(const std::string& name) {
   return id;
 }
 
-RunStatus NotStarted(const std::string& file, std::string message) {
-  return RunStatus::Fail(kExitNotStarted, file, 0, std::move(message));
-}
-
 RunStatus CannotOpen(const std::string& file, std::string_view reason) {
   return NotStarted({}, Join({"cannot open '", file, "': ", reason}));
 }

@@ -187,16 +187,13 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   c.delimited = delimited;
   c.skip_undefined = delimited || options.skip_undefined;
   c.checks.SetSkipUndefined(c.skip_undefined);
-  auto not_started = [](const std::string& file, std::string message) {
-    return RunStatus::Fail(kExitNotStarted, file, 0, std::move(message));
-  };
   if (!delimited) {
     // The fixed layout's header holds its site and title; columns and
     // codes it has none: an option meant for another file is a mistake.
     if (options.have_site || !options.title.empty() ||
         !options.columns.empty() || !options.layout.empty() ||
         !options.missing.empty()) {
-      return not_started(
+      return NotStarted(
           options.input,
           "not a delimited station file (its first line is no header row): "
           "--site, --title, --columns, --layout and --missing are for "
@@ -207,7 +204,7 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   if (!options.layout.empty()) {
     std::string text;
     if (const int error = ReadTextFile(options.layout, text); error != 0) {
-      return not_started(options.layout,
+      return NotStarted(options.layout,
                          Join({"cannot read the description file: ",
                                std::strerror(error)}));
     }
@@ -219,10 +216,10 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
     }
   }
   std::string why = ParseColumnEntries(options.columns, c.columns);
-  if (!why.empty()) return not_started({}, Join({"--columns: ", why}));
+  if (!why.empty()) return NotStarted({}, Join({"--columns: ", why}));
   ParseMissingCodes(options.missing, c.columns);
   if (!options.have_site) {
-    return not_started(options.input,
+    return NotStarted(options.input,
                        "a delimited station file needs its site: --site "
                        "LAT,ELEV,ZH,ZM (a site value is never assumed)");
   }

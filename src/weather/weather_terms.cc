@@ -2,6 +2,7 @@
 
 #include "common/diagnostic.h"
 #include "common/join.h"
+#include "input/units.h"
 
 namespace etcross {
 
@@ -25,8 +26,8 @@ void ComputeTemperatureTerms(const SiteHeader& site, const Observation& day,
   w.TAVG(I) = (day.TMAX + day.TMIN) * 0.5_f32;
   const Real32 T = w.TAVG(I);
   w.TAV = T * 1.8_f32 + 32;
-  w.EMX = 0.6108_f32 * exp32(17.27_f32 * day.TMAX / (day.TMAX + 237.3_f32));
-  w.EMN = 0.6108_f32 * exp32(17.27_f32 * day.TMIN / (day.TMIN + 237.3_f32));
+  w.EMX = SaturationVapourPressure(day.TMAX);
+  w.EMN = SaturationVapourPressure(day.TMIN);
   // exp(17.27 T / (T + 237.3)), shared by EAV and DELTA.
   const double saturation = exp32(17.27_f32 * T / (T + 237.3_f32));
   w.EAV = 0.6108_f32 * saturation;
