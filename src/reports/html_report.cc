@@ -707,9 +707,11 @@ void HtmlReport::DrawDays() {
       out += ' ';
       AppendInt(out, static_cast<std::int64_t>(f.top));
       out += ") scale(2)\" data-lo=\"";
-      AppendInt(out, static_cast<std::int64_t>(lo));
+      // Whole numbers of any size (a value of 1e30 read from a broken
+      // file too), as the shortest float text.
+      AppendNumber(out, lo);
       out += "\" data-hi=\"";
-      AppendInt(out, static_cast<std::int64_t>(hi));
+      AppendNumber(out, hi);
       out += "\" data-cells=\"";
       AppendInt(out, kCells);
       out += "\"><path stroke=\"";
