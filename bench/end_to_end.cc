@@ -115,8 +115,7 @@ double RunPool(const fs::path& dir,
       std::exit(1);
     }
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
@@ -199,9 +198,9 @@ int main(int argc, char** argv) {
   std::ofstream(dir / "station.csv", std::ios::binary)
       << etcross::bench::AsDelimited(station);
   const std::vector<std::string> delimited_args = {
-      program.string(), "--site",    "40.50,1500.0,2.0,3.0",
-      "--title",        "Bench Station", "-o", "delimited", "station.csv",
-      "delimited/report.txt"};
+      program.string(), "--site",        "40.50,1500.0,2.0,3.0",
+      "--title",        "Bench Station", "-o",
+      "delimited",      "station.csv",   "delimited/report.txt"};
   RunChild(dir, delimited_args, {});  // warm-up
 
   // The floor linked like etcross, where the build has one: the same
@@ -282,8 +281,7 @@ int main(int argc, char** argv) {
     const std::string name = "st" + std::to_string(1000 + k).substr(1);
     std::ofstream(net / (name + ".dat"), std::ios::binary)
         << etcross::bench::MakeStation(1990 + k % 30, 1);
-    stations.push_back(
-        {program.string(), "-o", "out/" + name, name + ".dat"});
+    stations.push_back({program.string(), "-o", "out/" + name, name + ".dat"});
   }
   RunPool(net, stations, 2);  // warm-up, and the sizes the floor writes
   for (int k = 0; k < kStations; ++k) {
@@ -291,8 +289,7 @@ int main(int argc, char** argv) {
     fs::create_directories(net / "floor" / name);
     std::vector<std::string> args = {self_path, "--floor", name + ".dat"};
     for (const auto& entry : fs::directory_iterator(net / "out" / name)) {
-      args.push_back("floor/" + name + "/" +
-                     entry.path().filename().string());
+      args.push_back("floor/" + name + "/" + entry.path().filename().string());
       args.push_back(std::to_string(fs::file_size(entry.path())));
     }
     floors.push_back(args);
@@ -332,8 +329,7 @@ int main(int argc, char** argv) {
             << "one-record station (median of " << runs << "): " << one_ms
             << " ms, floor " << one_floor_ms << " ms, ratio "
             << one_ms / one_floor_ms
-            << Against("; linked statically ", one_ms, one_static_floor)
-            << "\n"
+            << Against("; linked statically ", one_ms, one_static_floor) << "\n"
             << "network of " << kStations
             << " one-year stations, two at a time (median of 5): "
             << kStations / net_s << " stations/s, floor "

@@ -10,8 +10,8 @@
 #include "driver/program_state.h"
 #include "driver/run.h"
 #include "input/normalise.h"
-#include "reports/negative_log.h"
 #include "reports/daily_files.h"
+#include "reports/negative_log.h"
 
 namespace etcross {
 namespace {

@@ -57,7 +57,8 @@ std::string MakeStation(int first_year, int years) {
 }
 
 std::string AsDelimited(const std::string& station) {
-  std::string text = "year,month,day,doy,tmax,tmin,ea,rs,wind,rain,rhmax,rhmin\n";
+  std::string text =
+      "year,month,day,doy,tmax,tmin,ea,rs,wind,rain,rhmax,rhmin\n";
   std::size_t pos = 0;
   for (int header = 0; header < 2; ++header) pos = station.find('\n', pos) + 1;
   while (pos < station.size()) {

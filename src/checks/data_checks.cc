@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/diagnostic.h"
 #include "calendar/civil_date.h"
+#include "common/diagnostic.h"
 #include "common/join.h"
 
 namespace etcross {
@@ -86,13 +86,13 @@ void DataChecks::CheckHeader(const SiteHeader& site, std::int32_t header_year,
   const std::string_view kept = StationName(site);
   if (!facts.title.first_quoted && facts.title.text_after) {
     AddText(title, {}, "title_words", "SITE", kept,
-            {"the title is not quoted and has several words: only '",
-                  kept, "' is kept; put it in quotes"});
+            {"the title is not quoted and has several words: only '", kept,
+             "' is kept; put it in quotes"});
   }
   if (facts.title_length > site.SITE.size()) {
     AddText(title, {}, "title_long", "SITE", kept,
             {"the title has ", std::to_string(facts.title_length),
-                  " characters: only the first 20 are kept"});
+             " characters: only the first 20 are kept"});
   }
   const std::int64_t line = facts.site_line.first_line;
   if (facts.site_line.last_line > line) {
@@ -140,14 +140,14 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
     if (day.YEAR != header_year_) {
       Add(line, date(), "header_year", "YEAR", day.YEAR,
           {"the first record's year differs from the header's, ",
-                std::to_string(header_year_)});
+           std::to_string(header_year_)});
     }
   }
   if (shape.last_line > line) {
     AddText(line, date(), "record_lines", "RHMIN", {},
             {"the record's first line holds fewer than twelve values: "
-                  "it was completed from line ",
-                  std::to_string(shape.last_line)});
+             "it was completed from line ",
+             std::to_string(shape.last_line)});
   }
 
   // The calendar.
@@ -169,8 +169,8 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
     const std::int64_t doy = number - year_start_ + 1;
     if (day.DOY != doy) {
       Add(line, date(), "doy_mismatch", "DOY", day.DOY,
-          {"DOY contradicts the date, which is day ",
-                std::to_string(doy), " of its year"});
+          {"DOY contradicts the date, which is day ", std::to_string(doy),
+           " of its year"});
     }
     if (have_previous_) {
       if (number == previous_day_) {
@@ -178,14 +178,13 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
                 "the record repeats the previous record's date");
       } else if (number < previous_day_) {
         AddText(line, date(), "date_backwards", "DAY", date(),
-                {"the record goes back in time from ",
-                      IsoDate(previous_day_)});
+                {"the record goes back in time from ", IsoDate(previous_day_)});
       } else if (number > previous_day_ + 1) {
         const std::int64_t missing = number - previous_day_ - 1;
         AddText(line, date(), "missing_days", "DAY", date(),
                 {"no record from ", IsoDate(previous_day_ + 1), " to ",
-                      IsoDate(number - 1), " (", std::to_string(missing),
-                      missing == 1 ? " day)" : " days)"});
+                 IsoDate(number - 1), " (", std::to_string(missing),
+                 missing == 1 ? " day)" : " days)"});
       }
     }
     // A date that went back leaves the later one as the reference, so one
@@ -231,8 +230,8 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
     } else if (!code[0] && EDPT > EMX) {
       Add(line, date(), "edpt_above_saturation", "EDPT", EDPT,
           {"EDPT is above the saturation vapour pressure at TMAX, ",
-                ShortNumber(EMX),
-                " kPa (a dew point in C, or a unit other than kPa?)"});
+           ShortNumber(EMX),
+           " kPa (a dew point in C, or a unit other than kPa?)"});
     }
   }
   if (!code[3]) {
@@ -241,11 +240,11 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
     } else if (RS > RA) {
       Add(line, date(), "rs_above_ra", "RS", RS,
           {"RS is above the extraterrestrial radiation, ", ShortNumber(RA),
-                " MJ/m2/day (a unit other than MJ/m2/day?)"});
+           " MJ/m2/day (a unit other than MJ/m2/day?)"});
     } else if (RS > kRsoMargin * RSO) {
       Add(line, date(), "rs_above_rso", "RS", RS,
           {"RS is more than 10 % above the clear-sky radiation, ",
-                ShortNumber(RSO), " MJ/m2/day"});
+           ShortNumber(RSO), " MJ/m2/day"});
     }
   }
   if (!code[4]) {

@@ -29,13 +29,13 @@ struct CheckInfo {
 };
 
 // Thresholds, in the units of the input.
-inline constexpr double kMinLatitude = -90, kMaxLatitude = 90;   // degrees
-inline constexpr double kMinElevation = -430;   // m, the Dead Sea shore
-inline constexpr double kMaxElevation = 8850;   // m, Everest's summit
+inline constexpr double kMinLatitude = -90, kMaxLatitude = 90;  // degrees
+inline constexpr double kMinElevation = -430;  // m, the Dead Sea shore
+inline constexpr double kMaxElevation = 8850;  // m, Everest's summit
 inline constexpr double kMinHeight = 0.5, kMaxHeight = 30;  // m, ZH and ZM
 inline constexpr std::int32_t kMinYear = 1800, kMaxYear = 2200;
-inline constexpr double kMaxTmax = 60;   // C, above the highest ever read
-inline constexpr double kMinTmin = -90;  // C, below the lowest ever read
+inline constexpr double kMaxTmax = 60;     // C, above the highest ever read
+inline constexpr double kMinTmin = -90;    // C, below the lowest ever read
 inline constexpr double kRsoMargin = 1.1;  // RS may exceed RSO by 10 %
 inline constexpr double kMaxWind = 20;     // m/s as a daily mean
 
@@ -132,12 +132,11 @@ class DataChecks {
            std::string_view field, double value, Message message);
   void Add(std::int64_t line, std::string_view date, std::string_view check,
            std::string_view field, double value, std::string_view message);
-  void AddText(std::int64_t line, std::string_view date,
-               std::string_view check, std::string_view field,
-               std::string_view value, Message message);
-  void AddText(std::int64_t line, std::string_view date,
-               std::string_view check, std::string_view field,
-               std::string_view value, std::string_view message);
+  void AddText(std::int64_t line, std::string_view date, std::string_view check,
+               std::string_view field, std::string_view value, Message message);
+  void AddText(std::int64_t line, std::string_view date, std::string_view check,
+               std::string_view field, std::string_view value,
+               std::string_view message);
 
   OutputFile* csv_;
   CsvRow row_;

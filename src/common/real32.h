@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/prefaulted_allocator.h"
 
@@ -160,11 +160,11 @@ class GrowingTable2 {
     std::vector<T, PrefaultedAllocator<T>> data(
         static_cast<std::size_t>(grown) * Cols);
     for (std::int32_t c = 1; c <= Cols; ++c) {
-      std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(Index(1, c)),
-                  rows_,
-                  data.begin() + static_cast<std::ptrdiff_t>(
-                                     static_cast<std::size_t>(c - 1) *
-                                     static_cast<std::size_t>(grown)));
+      std::copy_n(
+          data_.begin() + static_cast<std::ptrdiff_t>(Index(1, c)), rows_,
+          data.begin() +
+              static_cast<std::ptrdiff_t>(static_cast<std::size_t>(c - 1) *
+                                          static_cast<std::size_t>(grown)));
     }
     data_.swap(data);
     rows_ = grown;

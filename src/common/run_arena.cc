@@ -45,7 +45,8 @@ bool SetUpRunArena(int huge_pages) {
   const auto address = reinterpret_cast<std::uintptr_t>(raw);
   char* const aligned =
       start + ((kRunArenaBytes - address % kRunArenaBytes) % kRunArenaBytes);
-  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  if (aligned > start)
+    ::munmap(start, static_cast<std::size_t>(aligned - start));
   char* const end = aligned + bytes;
   const std::size_t tail = static_cast<std::size_t>(start + mapped - end);
   if (tail > 0) ::munmap(end, tail);

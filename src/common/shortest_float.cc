@@ -10,21 +10,12 @@
 namespace etcross {
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
                              1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-constexpr std::uint64_t kPow10Int[] = {1,
-                                       10,
-                                       100,
-                                       1000,
-                                       10000,
-                                       100000,
-                                       1000000,
-                                       10000000,
-                                       100000000,
-                                       1000000000,
-                                       10000000000,
-                                       100000000000,
-                                       1000000000000};
+constexpr std::uint64_t kPow10Int[] = {
+    1,           10,           100,          1000,      10000,
+    100000,      1000000,      10000000,     100000000, 1000000000,
+    10000000000, 100000000000, 1000000000000};
 
 // The number of decimal digits of v, 0 < v < 10^10: log10 from the bit
 // width (1233 / 4096 is just above log10(2)), one less below its power.

@@ -87,9 +87,8 @@ void DayWriter::Notify() {
 std::int64_t DayWriter::Written() const {
   std::int64_t written = handed_.load(std::memory_order_acquire);
   for (int s = 0; s < streams_; ++s) {
-    written = std::min(
-        written, next_[static_cast<std::size_t>(s)].load(
-                     std::memory_order_acquire));
+    written = std::min(written, next_[static_cast<std::size_t>(s)].load(
+                                    std::memory_order_acquire));
   }
   return written;
 }
@@ -143,9 +142,9 @@ bool DayWriter::WriteSomeBlock() {
     if (!failed_.load(std::memory_order_relaxed)) {
       try {
         WriteStream(static_cast<std::size_t>(stream), block,
-               {std::launder(reinterpret_cast<const DayOutputs*>(
-                    ring_ + Slot(slot, 0) * sizeof(DayOutputs))),
-                static_cast<std::size_t>(n)});
+                    {std::launder(reinterpret_cast<const DayOutputs*>(
+                         ring_ + Slot(slot, 0) * sizeof(DayOutputs))),
+                     static_cast<std::size_t>(n)});
       } catch (...) {
         const std::lock_guard lock(mutex_);
         if (!error_) error_ = std::current_exception();  // thrown by Finish

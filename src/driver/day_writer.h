@@ -65,14 +65,12 @@ class DayWriter {
     // A slot's day is made as it is filled: made all at once with the ring,
     // every page of it was touched by the main thread, a fault each,
     // before the writer could make them present.
-    return *new (ring_ + Slot(block_, count_) * sizeof(DayOutputs))
-        DayOutputs;
+    return *new (ring_ + Slot(block_, count_) * sizeof(DayOutputs)) DayOutputs;
   }
   void Commit() {
     if (!threaded_) {
       for (int s = 0; s < streams_; ++s) {
-        WriteStream(static_cast<std::size_t>(s), days_at_once_,
-                    {&single_, 1});
+        WriteStream(static_cast<std::size_t>(s), days_at_once_, {&single_, 1});
       }
       ++days_at_once_;
       return;
@@ -129,7 +127,7 @@ class DayWriter {
     return static_cast<std::size_t>(block) * kDaysPerBlock +
            static_cast<std::size_t>(day);
   }
-  DayOutputs single_;  // the day, when written at once
+  DayOutputs single_;              // the day, when written at once
   std::int64_t days_at_once_ = 0;  // days written so
   // The streams (1 << s for stream s) that must have written a block
   // before each stream takes it.
@@ -145,17 +143,17 @@ class DayWriter {
   // Shared by the two threads. A block's days are set before handed_
   // counts it; a stream's block is read before next_ moves past it, and
   // its slot is filled again only once every stream has moved past it.
-  std::array<int, kBlocks> days_in_{};      // days in each handed-over block
-  std::atomic<std::int64_t> handed_ = 0;    // blocks handed over
+  std::array<int, kBlocks> days_in_{};    // days in each handed-over block
+  std::atomic<std::int64_t> handed_ = 0;  // blocks handed over
   // Each stream's next block to write, and whether a thread is writing it.
   std::array<std::atomic<std::int64_t>, kMaxStreams> next_{};
   std::array<std::atomic<bool>, kMaxStreams> busy_{};
-  std::atomic<bool> done_ = false;          // no more blocks will come
-  std::atomic<bool> failed_ = false;        // error_ is set
+  std::atomic<bool> done_ = false;    // no more blocks will come
+  std::atomic<bool> failed_ = false;  // error_ is set
   // For waiting until a count changes; error_ is under it.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::exception_ptr error_;                // what stopped the writing
+  std::exception_ptr error_;  // what stopped the writing
 
   std::thread thread_;
   bool threaded_ = false;  // thread_ runs and is to be joined

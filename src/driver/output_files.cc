@@ -81,8 +81,8 @@ int SpoolStandardInput(const char* dir) {
     if (n == 0) break;
     ssize_t done = n < 0 ? -1 : 0;
     while (done >= 0 && done < n) {
-      const ssize_t w = ::write(fd, buffer + done,
-                                static_cast<std::size_t>(n - done));
+      const ssize_t w =
+          ::write(fd, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       done = w < 0 ? -1 : done + w;
     }
@@ -169,17 +169,15 @@ bool FolderLock::Acquire(const std::string& folder) {
   }
   const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (sock < 0) return true;
-  const std::string name =
-      Join({"etcross-folder/", std::to_string(st.st_dev), "/",
-            std::to_string(st.st_ino)});
-  sockaddr_un address {};
+  const std::string name = Join({"etcross-folder/", std::to_string(st.st_dev),
+                                 "/", std::to_string(st.st_ino)});
+  sockaddr_un address{};
   address.sun_family = AF_UNIX;
   // sun_path[0] stays 0: the abstract namespace, no file.
   std::memcpy(address.sun_path + 1, name.data(), name.size());
-  const auto length = static_cast<socklen_t>(
-      offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), length) !=
-      0) {
+  const auto length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
     const int saved = errno;
     ::close(sock);
     errno = EWOULDBLOCK;
@@ -273,11 +271,10 @@ RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
     files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);
   }
 
-  if (options.create_output_dir &&
-      !files.created.Create(options.output_dir)) {
-    return NotStarted(options.output_dir,
-                      Join({"cannot create the output folder: ",
-                            std::strerror(errno)}));
+  if (options.create_output_dir && !files.created.Create(options.output_dir)) {
+    return NotStarted(
+        options.output_dir,
+        Join({"cannot create the output folder: ", std::strerror(errno)}));
   }
 
   std::array<std::string, kOutputTable.size()> paths;
@@ -349,10 +346,9 @@ RunStatus CannotReplace(const OutputFile& out, int error,
   return RunStatus::Fail(
       kExitFileFailed, out.name(), 0,
       Join({"cannot replace: ", std::strerror(error),
-            replaced.empty()
-                ? std::string("; no output was replaced")
-                : Join({"; replaced before it: ", replaced,
-                        "; the others were not"})}));
+            replaced.empty() ? std::string("; no output was replaced")
+                             : Join({"; replaced before it: ", replaced,
+                                     "; the others were not"})}));
 }
 
 // The renames, interrupts held; the names replaced are listed in order.
@@ -394,8 +390,9 @@ RunStatus RenameOutputs(const RunOptions& options, RunFiles& files) {
 RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
   EndOnInterrupt();
   if (options.report.empty()) {
-    return NotStarted({}, "the report's name is empty; give a file name, "
-                          "or - for the standard output");
+    return NotStarted({},
+                      "the report's name is empty; give a file name, "
+                      "or - for the standard output");
   }
   RunStatus status;
   {
@@ -415,10 +412,10 @@ RunStatus CommitRunFiles(const RunOptions& options, RunFiles& files) {
     if (!Wanted(kOutputTable[k], options)) continue;
     OutputFile& out = kOutputTable[k].file(files);
     if (!out.Finish()) {
-      failed = RunStatus::Fail(
-          kExitFileFailed, out.name(), 0,
-          Join({"cannot write: ", std::strerror(out.error()),
-                "; no output was replaced"}));
+      failed =
+          RunStatus::Fail(kExitFileFailed, out.name(), 0,
+                          Join({"cannot write: ", std::strerror(out.error()),
+                                "; no output was replaced"}));
     }
   }
   if (failed.ok()) failed = RenameOutputs(options, files);

@@ -190,19 +190,19 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       return UsageError(Join({"unknown option '", arg, "'"}));
     }
     if (option->argument.empty() && has_value) {
-      return UsageError(Join({"option '--", option->long_name,
-                              "' takes no argument"}));
+      return UsageError(
+          Join({"option '--", option->long_name, "' takes no argument"}));
     }
     if (!option->argument.empty() && !has_value) {
       if (k + 1 == args.size()) {
-        return UsageError(Join({"option '", arg, "' needs an argument (",
-                                option->argument, ")"}));
+        return UsageError(Join(
+            {"option '", arg, "' needs an argument (", option->argument, ")"}));
       }
       value = args[++k];
     }
     if (!option->argument.empty() && value.empty()) {
-      return UsageError(Join({"option '", arg, "' needs a non-empty ",
-                              option->argument}));
+      return UsageError(
+          Join({"option '", arg, "' needs a non-empty ", option->argument}));
     }
     option->apply(cl, value);
   }
@@ -218,9 +218,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   cl.options.report =
       name_count == 2
           ? names[1]
-          : (cl.options.output_dir == "." ? std::string("report.txt")
-                                          : Join({cl.options.output_dir, "/",
-                                                  "report.txt"}));
+          : (cl.options.output_dir == "."
+                 ? std::string("report.txt")
+                 : Join({cl.options.output_dir, "/", "report.txt"}));
   return cl;
 }
 
@@ -236,9 +236,9 @@ std::string HelpText() {
       "and - is standard input.\n\noptions:\n";
   for (const CommandOption& o : kOptions) {
     std::string left = "  ";
-    left += o.short_name != 0 ? Join({"-", std::string_view(&o.short_name, 1),
-                                      ", "})
-                              : std::string("    ");
+    left += o.short_name != 0
+                ? Join({"-", std::string_view(&o.short_name, 1), ", "})
+                : std::string("    ");
     left += Join({"--", o.long_name});
     if (!o.argument.empty()) left += Join({" ", o.argument});
     if (left.size() < 24) left.resize(24, ' ');
@@ -274,8 +274,7 @@ std::string HelpText() {
   return text;
 }
 
-int RunDialogue(LineSource& console, OutputFile& console_out,
-                std::FILE* err) {
+int RunDialogue(LineSource& console, OutputFile& console_out, std::FILE* err) {
   WritePrompt(console_out);
   std::array<char, kDialogueNameWidth> DATA1;
   std::array<char, kDialogueNameWidth> OUT1;
@@ -296,15 +295,16 @@ int RunDialogue(LineSource& console, OutputFile& console_out,
           console.error() != 0
               ? Join({"cannot read the console input: ",
                       std::strerror(console.error())})
-              : std::string("the console input ended before both file names "
-                            "(weather input, report) were given");
+              : std::string(
+                    "the console input ended before both file names "
+                    "(weather input, report) were given");
       break;
     case ReadOutcome::kUnreadable:
       status.message = "the console input is not two file names";
       break;
   }
-  if (status.message.empty() && (data1_length > kDialogueNameWidth ||
-                                 out1_length > kDialogueNameWidth)) {
+  if (status.message.empty() &&
+      (data1_length > kDialogueNameWidth || out1_length > kDialogueNameWidth)) {
     status.message = Join(
         {"a file name is longer than the dialogue's ",
          std::to_string(kDialogueNameWidth),

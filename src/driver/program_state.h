@@ -15,9 +15,9 @@
 namespace etcross {
 
 struct DriverState {
-  std::int32_t ITRG = -1;      // -1 in the all-years pass, 0 per year
-  std::int32_t I = 0;          // reads begun in the current comparison
-  std::int32_t JYR = 0;        // year of the current year segment
+  std::int32_t ITRG = -1;  // -1 in the all-years pass, 0 per year
+  std::int32_t I = 0;      // reads begun in the current comparison
+  std::int32_t JYR = 0;    // year of the current year segment
 };
 
 struct ProgramState {

@@ -19,8 +19,8 @@ void RecordReplay::Negative(std::string_view label, double value,
     GiveUp();
     return;
   }
-  negatives_.push_back({records_, label, static_cast<float>(value), day.YEAR,
-                        day.M, day.DAY});
+  negatives_.push_back(
+      {records_, label, static_cast<float>(value), day.YEAR, day.M, day.DAY});
 }
 
 void RecordReplay::AddRecord(const Observation& day, bool plain) {

@@ -80,11 +80,11 @@ class RecordReplay final : public NegativeSink {
   std::vector<LoggedNegative> negatives_;
 
   // Where the per-year pass stands.
-  std::size_t run_ = 0;        // run of the next record
-  std::int32_t in_run_ = 0;    // records of that run already given
-  std::int64_t next_ = 0;      // index of the next record
-  std::size_t negative_ = 0;   // next negative to log again
-  std::int32_t month_ = 0;     // month of the record Next() gave
+  std::size_t run_ = 0;       // run of the next record
+  std::int32_t in_run_ = 0;   // records of that run already given
+  std::int64_t next_ = 0;     // index of the next record
+  std::size_t negative_ = 0;  // next negative to log again
+  std::int32_t month_ = 0;    // month of the record Next() gave
   // Records of each month filed so far in the per-year pass; the next
   // one's slot of the all-years pass is one more.
   std::array<std::int32_t, 12> filed_{};

@@ -11,9 +11,9 @@
 #include "common/file_stem.h"
 #include "common/join.h"
 #include "common/run_arena.h"
+#include "driver/day_writer.h"
 #include "driver/output_files.h"
 #include "driver/program_state.h"
-#include "driver/day_writer.h"
 #include "driver/record_replay.h"
 #include "driver/run_memory.h"
 #include "input/delimited.h"
@@ -24,9 +24,9 @@
 #include "reports/csv_tables.h"
 #include "reports/daily_files.h"
 #include "reports/day_sinks.h"
+#include "reports/field_line.h"
 #include "reports/html_report.h"
 #include "reports/negative_log.h"
-#include "reports/field_line.h"
 #include "reports/regression_report.h"
 
 namespace etcross {
@@ -38,10 +38,9 @@ RunStatus DataStop(const std::string& file, std::int64_t line,
 }
 
 RunStatus ReadFailed(const std::string& file, int error) {
-  return RunStatus::Fail(
-      kExitFileFailed, file, 0,
-      Join({"cannot read: ", std::strerror(error),
-            "; no output was replaced"}));
+  return RunStatus::Fail(kExitFileFailed, file, 0,
+                         Join({"cannot read: ", std::strerror(error),
+                               "; no output was replaced"}));
 }
 
 // Reads both header lines; facts receives what the reads showed.
@@ -139,29 +138,29 @@ struct PassContext {
   }
   const RunOptions& options;
   RunFiles& files;
-  OutputFile* console;                // the dialogue's console, or none
-  NegativeLog negative_log;           // NEGDATA
-  RecordReplay replay;                // what the per-year pass replays
-  bool replaying = false;             // the per-year pass is a replay
-  std::int64_t incomplete_line = 0;   // first line of a record cut by the end
-  DataChecks checks;                  // every run; listed with --check
-  CsvTables csv;                      // with --csv
-  HtmlReport html;                    // with --html
+  OutputFile* console;               // the dialogue's console, or none
+  NegativeLog negative_log;          // NEGDATA
+  RecordReplay replay;               // what the per-year pass replays
+  bool replaying = false;            // the per-year pass is a replay
+  std::int64_t incomplete_line = 0;  // first line of a record cut by the end
+  DataChecks checks;                 // every run; listed with --check
+  CsvTables csv;                     // with --csv
+  HtmlReport html;                   // with --html
   // A delimited station file: its columns, and the row just read.
   bool delimited = false;
   ColumnChoice columns;
   DelimitedReader delimited_rows;
   Observation delimited_row;
-  ReadShape row_shape;                // the row's line
+  ReadShape row_shape;  // the row's line
   // Days on which a method is undefined are left out of the fits.
   bool skip_undefined = false;
   ChecksSink checks_sink;
   std::array<DailyFileSink, 5> daily_file_sinks;
   CsvDaysSink csv_sink;
   ChartSink chart_sink;
-  DayWriter writer;                   // the days of the first pass
-  std::int32_t first_year = 0;        // smallest YEAR of this comparison
-  std::int32_t last_year = 0;         // largest YEAR of this comparison
+  DayWriter writer;             // the days of the first pass
+  std::int32_t first_year = 0;  // smallest YEAR of this comparison
+  std::int32_t last_year = 0;   // largest YEAR of this comparison
 };
 
 // The station title of a delimited file: --title, or the file's name
@@ -204,9 +203,9 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   if (!options.layout.empty()) {
     std::string text;
     if (const int error = ReadTextFile(options.layout, text); error != 0) {
-      return NotStarted(options.layout,
-                         Join({"cannot read the description file: ",
-                               std::strerror(error)}));
+      return NotStarted(
+          options.layout,
+          Join({"cannot read the description file: ", std::strerror(error)}));
     }
     std::int64_t line = 0;
     std::string why = ParseDescription(text, c.columns, &line);
@@ -220,8 +219,8 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
   ParseMissingCodes(options.missing, c.columns);
   if (!options.have_site) {
     return NotStarted(options.input,
-                       "a delimited station file needs its site: --site "
-                       "LAT,ELEV,ZH,ZM (a site value is never assumed)");
+                      "a delimited station file needs its site: --site "
+                      "LAT,ELEV,ZH,ZM (a site value is never assumed)");
   }
   return {};
 }
@@ -231,8 +230,7 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
 // of a quoted title.
 RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
                               HeaderFacts& facts) {
-  const std::string why =
-      c.delimited_rows.ReadHeader(c.files.input, c.columns);
+  const std::string why = c.delimited_rows.ReadHeader(c.files.input, c.columns);
   if (c.files.input.error() != 0) {
     return ReadFailed(c.options.input, c.files.input.error());
   }
@@ -321,8 +319,7 @@ RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
                   std::to_string(s.driver.I), ": the line is longer than ",
                   std::to_string(LineSource::kMaxLine), " bytes"})
           : Join({"cannot read ", field, " of daily record ",
-                  std::to_string(s.driver.I), " from '", failure.text,
-                  "'"}));
+                  std::to_string(s.driver.I), " from '", failure.text, "'"}));
   return RecordRead::kStop;
 }
 
@@ -349,13 +346,13 @@ RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop) {
       break;
   }
   const std::string_view header = c.delimited_rows.HeaderOf(failure.column);
-  *stop = DataStop(
-      c.options.input, c.files.input.line_number(),
-      Join({"cannot read ",
-            kColumns[static_cast<std::size_t>(failure.column)].name,
-            header.empty() ? "" : " (column '", header,
-            header.empty() ? "" : "')", " from '", failure.text, "': ",
-            failure.why}));
+  *stop =
+      DataStop(c.options.input, c.files.input.line_number(),
+               Join({"cannot read ",
+                     kColumns[static_cast<std::size_t>(failure.column)].name,
+                     header.empty() ? "" : " (column '", header,
+                     header.empty() ? "" : "')", " from '", failure.text,
+                     "': ", failure.why}));
   return RecordRead::kStop;
 }
 
@@ -388,9 +385,9 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   const Observation obs = c.delimited ? c.delimited_row : Normalise(s.day);
   DayResults results = ComputeDay(obs, s.driver.I, s);
   const bool left_out = c.skip_undefined && MarkUndefined(obs, results);
-  NegativeSink& negatives =
-      s.driver.ITRG == -1 ? static_cast<NegativeSink&>(c.replay)
-                          : c.negative_log;
+  NegativeSink& negatives = s.driver.ITRG == -1
+                                ? static_cast<NegativeSink&>(c.replay)
+                                : c.negative_log;
   if (left_out) {
     FileLeftOutDay(results, obs, s.store, negatives);
   } else {
@@ -401,8 +398,8 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   s.day.WD = s.w.WD;
   if (s.driver.ITRG == -1) {
     // A day left out has no slot of its own for the replay to file from.
-    c.replay.AddRecord(
-        obs, !left_out && (c.delimited || s.reader.shape().plain));
+    c.replay.AddRecord(obs,
+                       !left_out && (c.delimited || s.reader.shape().plain));
     const DayView view{obs,    s.driver.I, s.cal, s.w,
                        s.crop, s.pm,       s.kim, s.store};
     DayOutputs& day = c.writer.Next();
@@ -431,7 +428,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
                         c.skip_undefined ? &s.store : nullptr);
   if (c.options.csv || c.options.html) {
     ComparisonView view{s.driver.ITRG == -1, s.driver.JYR, c.first_year,
-                        c.last_year, s.store, s.stats};
+                        c.last_year,         s.store,      s.stats};
     if (c.skip_undefined) {
       for (std::int32_t IM = 1; IM <= 12; ++IM) {
         view.left_out[static_cast<std::size_t>(IM - 1)] = s.store.LEFT(IM);
@@ -592,8 +589,7 @@ std::string FindingsSummary(const DataChecks& checks, bool listed) {
 
 }  // namespace
 
-DayResults ComputeDay(const Observation& day, std::int32_t I,
-                      ProgramState& s) {
+DayResults ComputeDay(const Observation& day, std::int32_t I, ProgramState& s) {
   ComputeTemperatureTerms(s.site, day, I, s.w);
   ComputeRadiationBalance(s.site, day, s.cal, s.w);
   ComputeWindTerms(s.site, day, s.w);
@@ -606,8 +602,7 @@ DayResults ComputeDay(const Observation& day, std::int32_t I,
   return results;
 }
 
-int RunStation(const RunOptions& options, OutputFile* console,
-               std::FILE* err) {
+int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err) {
   const std::int64_t input_bytes = InputBytes(options);
   const RunMemory memory = PlanRunMemory(options, input_bytes);
   // The station's tables, day ring and output buffers in huge pages made
@@ -648,9 +643,9 @@ int RunStation(const RunOptions& options, OutputFile* console,
   Diagnose(err, commit);
   if (commit.exit != kExitNormal) return commit.exit;
   if (context->checks.findings() > 0) {
-    Diagnose(err, RunStatus::Fail(status.exit, options.input, 0,
-                                  FindingsSummary(context->checks,
-                                                  options.check)));
+    Diagnose(err,
+             RunStatus::Fail(status.exit, options.input, 0,
+                             FindingsSummary(context->checks, options.check)));
   }
   return status.exit;
 }

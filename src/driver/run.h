@@ -17,14 +17,12 @@ struct ProgramState;
 // Runs the station named by options and returns the exit status. A stop
 // is explained on err; console, when given (the dialogue), also receives
 // the "ERROR IN DATA" line of an unreadable record.
-int RunStation(const RunOptions& options, OutputFile* console,
-               std::FILE* err);
+int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err);
 
 // The day's stages from its observation, once its record has been counted
 // into its slot: weather terms, radiation balance, wind terms and the seven
 // methods. I is the day's number in the comparison. The intermediates stay
 // in s for the daily files; the values come back for filing.
-DayResults ComputeDay(const Observation& day, std::int32_t I,
-                      ProgramState& s);
+DayResults ComputeDay(const Observation& day, std::int32_t I, ProgramState& s);
 
 }  // namespace etcross

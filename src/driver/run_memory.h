@@ -43,9 +43,9 @@ inline RunMemory PlanRunMemory(const RunOptions& options,
   if (options.html) {
     constexpr std::int64_t kMostDaysReserved = std::int64_t{1} << 14;
     memory.chart_days = static_cast<std::size_t>(
-        input_bytes < 0 ? kMostDaysReserved
-                        : std::min(DaysLikelyIn(input_bytes) + 366,
-                                   kMostDaysReserved));
+        input_bytes < 0
+            ? kMostDaysReserved
+            : std::min(DaysLikelyIn(input_bytes) + 366, kMostDaysReserved));
   }
   return memory;
 }

@@ -14,28 +14,28 @@ namespace etcross {
 enum class WriterThread { kAuto, kNever, kAlways };
 
 struct RunOptions {
-  std::string input;              // the weather input file
-  std::string report;             // the report file
-  std::string output_dir = ".";   // folder of every other output
-  bool create_output_dir = false; // create output_dir (and its parents)
-  bool csv = false;               // also write the CSV tables
-  bool html = false;              // also write the HTML report
-  bool check = false;             // also write the list of data findings
-  bool dialogue = false;          // names came from the console dialogue
+  std::string input;               // the weather input file
+  std::string report;              // the report file
+  std::string output_dir = ".";    // folder of every other output
+  bool create_output_dir = false;  // create output_dir (and its parents)
+  bool csv = false;                // also write the CSV tables
+  bool html = false;               // also write the HTML report
+  bool check = false;              // also write the list of data findings
+  bool dialogue = false;           // names came from the console dialogue
 
   // A delimited station file: its columns and units (a network's
   // description file, then --columns entries), its missing-value codes,
   // its site and title.
-  std::string layout;             // --layout FILE; empty: none
-  std::string columns;            // --columns entries
-  std::string missing;            // --missing codes
-  bool have_site = false;         // --site given
-  SiteValues site;                // --site
-  std::string title;              // --title; empty: the file's name
+  std::string layout;      // --layout FILE; empty: none
+  std::string columns;     // --columns entries
+  std::string missing;     // --missing codes
+  bool have_site = false;  // --site given
+  SiteValues site;         // --site
+  std::string title;       // --title; empty: the file's name
   // Days on which a method is undefined left out of the month's fits (a
   // delimited file always; the fixed layout with --skip-undefined).
   bool skip_undefined = false;
-  std::string stations;           // --stations TABLE: a network run
+  std::string stations;  // --stations TABLE: a network run
 
   // Test seam: make the input's reads, or the writes of the output whose
   // path is fail_write_path, fail with fault_errno after so many bytes.

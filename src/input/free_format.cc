@@ -157,7 +157,8 @@ bool ParseReal32(std::string_view text, Real32* value) {
     // division gives the float nearest the decimal.
     const char* q = p;
     std::uint64_t m = 0;
-    while (q < end && IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    while (q < end && IsDigit(*q))
+      m = m * 10 + static_cast<unsigned>(*q++ - '0');
     const auto int_digits = q - p;
     std::ptrdiff_t frac_digits = 0;
     if (q < end && *q == '.') {

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace etcross {
@@ -121,7 +121,8 @@ bool LineSource::NextLine(std::string_view* line) {
       break;
     }
   }
-  if (!truncated_ && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!truncated_ && !text.empty() && text.back() == '\r')
+    text.remove_suffix(1);
   *line = text;
   last_start_ = start;
   last_number_ = next_number_++;

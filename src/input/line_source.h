@@ -68,8 +68,8 @@ class LineSource {
   std::int64_t fail_after_ = -1;
   int fail_errno_ = 0;
   std::unique_ptr<char[]> long_line_;  // the kept part of a cut line
-  std::int64_t last_start_ = 0;   // file offset of the last line returned
-  std::int64_t last_number_ = 0;  // its line number
+  std::int64_t last_start_ = 0;        // file offset of the last line returned
+  std::int64_t last_number_ = 0;       // its line number
   std::int64_t next_number_ = 1;
 };
 

@@ -27,8 +27,8 @@ enum class Quantity : std::uint8_t {
 inline constexpr std::size_t kQuantityCount = 8;
 
 // Their names in messages and tables, in the order of Quantity.
-inline constexpr std::array<std::string_view, kQuantityCount> kQuantityNames =
-    {"TMAX", "TMIN", "EDPT", "RS", "WD", "RF", "RHMAX", "RHMIN"};
+inline constexpr std::array<std::string_view, kQuantityCount> kQuantityNames = {
+    "TMAX", "TMIN", "EDPT", "RS", "WD", "RF", "RHMAX", "RHMIN"};
 
 // A set of quantities, one bit each.
 using QuantitySet = std::uint16_t;

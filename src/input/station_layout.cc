@@ -154,8 +154,7 @@ bool ParseDate(std::string_view text, Observation& day) {
 
 // The day of the year of y-m-d.
 std::int32_t DayOfYear(std::int32_t y, std::int32_t m, std::int32_t d) {
-  return static_cast<std::int32_t>(DayNumber(y, m, d) - DayNumber(y, 1, 1)) +
-         1;
+  return static_cast<std::int32_t>(DayNumber(y, m, d) - DayNumber(y, 1, 1)) + 1;
 }
 
 // Month and day of day `doy` of year y; false when the year has no such day.

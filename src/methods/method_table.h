@@ -62,14 +62,14 @@ inline constexpr QuantitySet kHargreavesNeeds =
 // deficiencies (its yellow, too pale on white, left out); the dashes a
 // second cue besides the colour.
 inline constexpr std::array<MethodInfo, 7> kMethods = {{
-    {"ETrs", ComputeETrs, 3, "     ETrs", "#E69F00", "",
-     NegativeRule::kLogged, " ETrs      IS NEGATIVE  ", kPenmanNeeds},
+    {"ETrs", ComputeETrs, 3, "     ETrs", "#E69F00", "", NegativeRule::kLogged,
+     " ETrs      IS NEGATIVE  ", kPenmanNeeds},
     {"ETRASCE", ComputeETRASCE, 1, "  ETRASCE", "#56B4E9", "6 3",
      NegativeRule::kLogged, " ETRASCE   IS NEGATIVE  ", kPenmanNeeds},
     {"ETrKIM", ComputeETRKIM, 5, "  ETrKIM ", "#009E73", "2 2",
      NegativeRule::kLogged, " ETR Kim82 IS NEGATIVE  ", kPenmanNeeds},
-    {"ETos", ComputeETos, 4, "   ETos  ", "#0072B2", "",
-     NegativeRule::kLogged, " ETos      IS NEGATIVE  ", kPenmanNeeds},
+    {"ETos", ComputeETos, 4, "   ETos  ", "#0072B2", "", NegativeRule::kLogged,
+     " ETos      IS NEGATIVE  ", kPenmanNeeds},
     {"EToASCE", ComputeETOASCE, 2, " EToASCE ", "#D55E00", "6 3",
      NegativeRule::kLogged, " ETOASCE   IS NEGATIVE  ", kPenmanNeeds},
     {"EToHRGV", ComputeETOHGRV, 6, " EToHRGV ", "#CC79A7", "2 2",
@@ -97,8 +97,7 @@ constexpr std::array<std::size_t, kMethodCount> StepOrder() {
   });
   return order;
 }
-inline constexpr std::array<std::size_t, kMethodCount> kStepOrder =
-    StepOrder();
+inline constexpr std::array<std::size_t, kMethodCount> kStepOrder = StepOrder();
 
 // Every row complete: a name, steps 1 to N once each, a heading of at most
 // nine columns, a colour, a label where the value is logged, the

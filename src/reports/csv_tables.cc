@@ -1,13 +1,13 @@
 #include "reports/csv_tables.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include "calendar/civil_date.h"
 #include "common/file_stem.h"
 #include "common/shortest_float.h"
 #include "reports/data_package.h"
-
-#include <charconv>
-#include <cmath>
-#include <cstring>
 
 namespace etcross {
 namespace {
@@ -47,8 +47,7 @@ constexpr std::array<TermColumn, 31> kTermColumns = {{
      "extraterrestrial radiation"},
     {"RSO", &DayOutputs::RSO, Kept::kByDayOfYear, kRadiation,
      "clear-sky solar radiation"},
-    {"RATIO", &DayOutputs::RATIO, Kept::kNone, "",
-     "RS/RSO held to 0.3..1.0"},
+    {"RATIO", &DayOutputs::RATIO, Kept::kNone, "", "RS/RSO held to 0.3..1.0"},
     {"RNL", &DayOutputs::RNL, Kept::kNone, kRadiation,
      "net outgoing long-wave radiation"},
     {"RNS", &DayOutputs::RNS, Kept::kNone, kRadiation,
@@ -118,8 +117,9 @@ constexpr std::array<RecordColumn, 6> kRecordColumns = {{
 
 // The comparison statistics after the method names and n.
 constexpr std::array<RecordColumn, 9> kStatisticColumns = {{
-    {"ratio", "", "b of the fit y = b x through the origin (the report's "
-                  "MONTHLY RATIO); x = y / b"},
+    {"ratio", "",
+     "b of the fit y = b x through the origin (the report's "
+     "MONTHLY RATIO); x = y / b"},
     {"regression_coef", "",
      "the report's REGRESSION COEF., sqrt(|1 - SSE/SST|) of that fit"},
     {"see", "mm/day", "the report's STANDARD ERR OF EST."},
@@ -195,8 +195,8 @@ CsvRow& CsvRow::Text(std::string_view text) {
 
 CsvRow& CsvRow::Int(std::int64_t value) {
   Separate();
-  const auto res = std::to_chars(text_.data() + size_,
-                                 text_.data() + kCapacity - 2, value);
+  const auto res =
+      std::to_chars(text_.data() + size_, text_.data() + kCapacity - 2, value);
   size_ = static_cast<std::size_t>(res.ptr - text_.data());
   return *this;
 }
@@ -238,8 +238,7 @@ CsvRow& CsvRow::Empty() {
   return *this;
 }
 
-CsvRow& CsvRow::Date(std::int32_t year, std::int32_t month,
-                     std::int32_t day) {
+CsvRow& CsvRow::Date(std::int32_t year, std::int32_t month, std::int32_t day) {
   Separate();
   size_ = static_cast<std::size_t>(
       WriteIsoDate(text_.data() + size_, year, month, day) - text_.data());
@@ -259,8 +258,7 @@ void CsvRow::KeepTexts() {
     const ToKeep& t = to_keep_[k];
     t.kept->bits = t.bits;
     t.kept->size = t.size;
-    std::memcpy(t.kept->text.data(), text_.data() + t.at,
-                t.kept->text.size());
+    std::memcpy(t.kept->text.data(), text_.data() + t.at, t.kept->text.size());
   }
   unkept_ = 0;
 }
@@ -292,8 +290,8 @@ std::string StationKey(std::string_view input_path) {
   return FileStem(input_path);
 }
 
-StationFacts FactsOfStation(std::string_view input_path,
-                            const SiteHeader& site, std::int32_t year) {
+StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
+                            std::int32_t year) {
   StationFacts f;
   f.key = StationKey(input_path);
   f.title = std::string(StationName(site));
@@ -311,8 +309,8 @@ std::vector<CsvTable> CsvTableList() {
   using T = ColumnType;
   std::vector<CsvTable> tables;
 
-  CsvTable daily{"daily.csv", "daily",
-                 "one row per daily record, in input order", {}};
+  CsvTable daily{
+      "daily.csv", "daily", "one row per daily record, in input order", {}};
   auto& d = daily.columns;
   StationColumns(d);
   d.push_back({"date", T::kDate, "",
@@ -322,19 +320,22 @@ std::vector<CsvTable> CsvTableList() {
   d.push_back({"DAY", T::kInteger, "", "day of the month, as read"});
   d.push_back({"DOY", T::kInteger, "", "day of the year, as read"});
   for (const RecordColumn& c : kRecordColumns) {
-    d.push_back({std::string(c.name), T::kNumber, c.unit,
-                 std::string(c.means)});
+    d.push_back(
+        {std::string(c.name), T::kNumber, c.unit, std::string(c.means)});
   }
   for (const TermColumn& c : kTermColumns) {
-    d.push_back({std::string(c.name), T::kNumber, c.unit,
-                 std::string(c.means)});
+    d.push_back(
+        {std::string(c.name), T::kNumber, c.unit, std::string(c.means)});
   }
-  MethodColumns(d, "mm/day", "reference ET as stored, after the "
-                             "negative-value replacement: ");
+  MethodColumns(d, "mm/day",
+                "reference ET as stored, after the "
+                "negative-value replacement: ");
   tables.push_back(std::move(daily));
 
-  CsvTable comparison{"comparison.csv", "comparison",
-                      "one row per comparison, month and method pair", {}};
+  CsvTable comparison{"comparison.csv",
+                      "comparison",
+                      "one row per comparison, month and method pair",
+                      {}};
   auto& c = comparison.columns;
   StationColumns(c);
   c.push_back({"comparison", T::kString, "",
@@ -345,8 +346,8 @@ std::vector<CsvTable> CsvTableList() {
   c.push_back({"last_year", T::kInteger, "",
                "the largest YEAR of the comparison's records"});
   c.push_back({"month", T::kInteger, "", "calendar month, 1 to 12"});
-  c.push_back({"pair", T::kString, "",
-               "the pair as y vs x: the fit is y = b x"});
+  c.push_back(
+      {"pair", T::kString, "", "the pair as y vs x: the fit is y = b x"});
   c.push_back({"y", T::kString, "", "the method fitted"});
   c.push_back({"x", T::kString, "", "the method it is fitted on"});
   c.push_back({"n", T::kInteger, "days",
@@ -360,8 +361,8 @@ std::vector<CsvTable> CsvTableList() {
   }
   tables.push_back(std::move(comparison));
 
-  CsvTable totals{"totals.csv", "totals",
-                  "one row per year and month of the record", {}};
+  CsvTable totals{
+      "totals.csv", "totals", "one row per year and month of the record", {}};
   auto& t = totals.columns;
   StationColumns(t);
   t.push_back({"year", T::kInteger, "", "calendar year"});
@@ -370,8 +371,10 @@ std::vector<CsvTable> CsvTableList() {
   MethodColumns(t, "mm", "reference ET summed over the month's records: ");
   tables.push_back(std::move(totals));
 
-  CsvTable annual{"annual_totals.csv", "annual_totals",
-                  "one row per year of the record", {}};
+  CsvTable annual{"annual_totals.csv",
+                  "annual_totals",
+                  "one row per year of the record",
+                  {}};
   auto& y = annual.columns;
   StationColumns(y);
   y.push_back({"year", T::kInteger, "", "calendar year"});
@@ -382,8 +385,8 @@ std::vector<CsvTable> CsvTableList() {
   CsvTable site{"site.csv", "site", "the station, one row", {}};
   auto& st = site.columns;
   StationColumns(st);
-  st.push_back({"latitude", T::kNumber, "degrees",
-                "decimal degrees, north positive"});
+  st.push_back(
+      {"latitude", T::kNumber, "degrees", "decimal degrees, north positive"});
   st.push_back({"longitude", T::kNumber, "degrees",
                 "as the site line gives it (not used by the methods)"});
   st.push_back({"elevation", T::kNumber, "m", "above sea level"});

@@ -83,21 +83,21 @@ std::string StationKey(std::string_view input_path);
 
 // The station as the tables and the page describe it.
 struct StationFacts {
-  std::string key;    // StationKey of the input
-  std::string title;  // StationName of the header
-  std::int32_t year = 0;  // the header's YEAR
+  std::string key;                 // StationKey of the input
+  std::string title;               // StationName of the header
+  std::int32_t year = 0;           // the header's YEAR
   Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
   bool read = false;  // the header was read: the values above are its
 };
-StationFacts FactsOfStation(std::string_view input_path,
-                            const SiteHeader& site, std::int32_t year);
+StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
+                            std::int32_t year);
 
 // One comparison as the tables see it.
 struct ComparisonView {
-  bool all_years;            // the pooled comparison, else a year segment
-  std::int32_t year;         // the segment's year
-  std::int32_t first_year;   // smallest YEAR of its records
-  std::int32_t last_year;    // largest YEAR of its records
+  bool all_years;           // the pooled comparison, else a year segment
+  std::int32_t year;        // the segment's year
+  std::int32_t first_year;  // smallest YEAR of its records
+  std::int32_t last_year;   // largest YEAR of its records
   const SampleStore& store;
   const PairStatistics& stats;
   // Days of each month (January first) read but left out of the

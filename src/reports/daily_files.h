@@ -40,10 +40,10 @@ struct DayView {
 // the lines can be written while the next days are computed.
 struct DayOutputs {
   Observation day;  // the day's observation
-  ReadShape read;    // the lines its record was read from (the data checks)
+  ReadShape read;   // the lines its record was read from (the data checks)
   bool left_out = false;  // left out of the month's fits: a method undefined
-  std::int32_t KNT;  // the day's number in its month: its slot, or
-                     // with days left out of the fits, counting them
+  std::int32_t KNT;       // the day's number in its month: its slot, or
+                          // with days left out of the fits, counting them
   std::array<Real32, kMethodCount> et;  // mm/day, in kMethods' order
   // Weather terms (ELEMENTS and SOLAR).
   Real32 TAVG, EMX, EMN, EAV, RA, RSO, RATIO, RNL, RNS, RN, XLTHT, PX, DELTA,

@@ -26,8 +26,8 @@ std::string PackageName(std::string_view key) {
   for (const char c : key) {
     if (c >= 'A' && c <= 'Z') {
       name += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '_' || c == '-') {
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-') {
       name += c;
     } else {
       name += '-';
@@ -71,8 +71,8 @@ std::string DataPackageJson(std::string_view key,
   out += "{\n  \"profile\": \"tabular-data-package\",\n  \"name\": ";
   out += JsonString(PackageName(key));
   out += ",\n  \"title\": ";
-  out += JsonString(std::string("Reference ET of station ") +
-                    std::string(key) + " by seven methods");
+  out += JsonString(std::string("Reference ET of station ") + std::string(key) +
+                    " by seven methods");
   out += ",\n  \"resources\": [";
   for (std::size_t t = 0; t < tables.size(); ++t) {
     const CsvTable& table = tables[t];

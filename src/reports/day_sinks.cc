@@ -12,8 +12,7 @@ void DailyFileSink::Write(int, std::span<const DayOutputs> days) {
   for (const DayOutputs& day : days) WriteDailyLines(day, files_, file_);
 }
 
-void CsvDaysSink::Make(int maker, int place,
-                       std::span<const DayOutputs> days) {
+void CsvDaysSink::Make(int maker, int place, std::span<const DayOutputs> days) {
   Rows& rows = rows_[static_cast<std::size_t>(place)];
   // A block's rows (some 55 KB for 128 days) made present at once;
   // without the thread a block is a day.

@@ -10,8 +10,8 @@
 #include "checks/data_checks.h"
 #include "common/prefaulted_allocator.h"
 #include "reports/csv_tables.h"
-#include "reports/day_sink.h"
 #include "reports/daily_files.h"
+#include "reports/day_sink.h"
 #include "reports/html_report.h"
 
 namespace etcross {

@@ -14,27 +14,26 @@ namespace etcross {
 
 namespace field_detail {
 
-inline constexpr std::uint64_t kPow10U[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL};
+inline constexpr std::uint64_t kPow10U[20] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1000ULL,
+                                              10000ULL,
+                                              100000ULL,
+                                              1000000ULL,
+                                              10000000ULL,
+                                              100000000ULL,
+                                              1000000000ULL,
+                                              10000000000ULL,
+                                              100000000000ULL,
+                                              1000000000000ULL,
+                                              10000000000000ULL,
+                                              100000000000000ULL,
+                                              1000000000000000ULL,
+                                              10000000000000000ULL,
+                                              100000000000000000ULL,
+                                              1000000000000000000ULL,
+                                              10000000000000000000ULL};
 
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536"
@@ -191,10 +190,9 @@ class FieldCursor {
       return *this;
     }
     // At most w digits; in 32 bits where they are below 10^9.
-    char* const p =
-        w <= 9 ? field_detail::WriteDigits(static_cast<std::uint32_t>(mag),
-                                           out + w, w)
-               : field_detail::WriteDigits(mag, out + w, w);
+    char* const p = w <= 9 ? field_detail::WriteDigits(
+                                 static_cast<std::uint32_t>(mag), out + w, w)
+                           : field_detail::WriteDigits(mag, out + w, w);
     if (negative) p[-1] = '-';
     return *this;
   }

@@ -1,16 +1,16 @@
 #include "reports/html_report.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <span>
+
 #include "calendar/civil_date.h"
 #include "checks/data_checks.h"
 #include "common/shortest_float.h"
 #include "common/utf8.h"
-
-#include <algorithm>
-#include <charconv>
-#include <limits>
-#include <map>
-#include <span>
-#include <cmath>
 
 namespace etcross {
 namespace {
@@ -265,11 +265,21 @@ std::string EscapeHtml(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         out += c;
     }
@@ -286,9 +296,8 @@ void AppendSignificant(std::string& out, double v) {
   const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
   int decimals = std::clamp(3 - magnitude, 0, 12);
   // 0.99996 rounds to 1.0000: one decimal fewer keeps four digits.
-  if (decimals > 0 &&
-      std::fabs(v) + 0.5 * std::pow(10.0, -decimals) >=
-          std::pow(10.0, magnitude + 1)) {
+  if (decimals > 0 && std::fabs(v) + 0.5 * std::pow(10.0, -decimals) >=
+                          std::pow(10.0, magnitude + 1)) {
     --decimals;
   }
   char buf[48];
@@ -308,7 +317,6 @@ std::string Significant(double v) {
   AppendSignificant(text, v);
   return text;
 }
-
 
 // Marks that tell the methods apart where lines lie on each other, beside
 // colour and dash: five shapes in turn.
@@ -346,14 +354,16 @@ void Marker(std::string& out, std::size_t k, double x, double y) {
 // The marks of the methods, once for the page: an SVG of no size
 // holding a marker per method that every line refers to.
 void MarkerDefinitions(std::string& out) {
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" "
-         "height=\"0\" style=\"position:absolute\" aria-hidden=\"true\">"
-         "<defs>";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" "
+      "height=\"0\" style=\"position:absolute\" aria-hidden=\"true\">"
+      "<defs>";
   for (std::size_t k = 0; k < kMethods.size(); ++k) {
     out += "<marker id=\"mk";
     AppendInt(out, static_cast<std::int64_t>(k));
-    out += "\" viewBox=\"-5 -5 10 10\" markerWidth=\"10\" "
-           "markerHeight=\"10\" markerUnits=\"userSpaceOnUse\">";
+    out +=
+        "\" viewBox=\"-5 -5 10 10\" markerWidth=\"10\" "
+        "markerHeight=\"10\" markerUnits=\"userSpaceOnUse\">";
     Marker(out, k, 0, 0);
     out += "</marker>";
   }
@@ -378,8 +388,8 @@ void XAxis(std::string& out, const Frame& f, double step,
 // The months along the x axis of a frame from 0.5 to 12.5.
 void MonthAxis(std::string& out, const Frame& f, bool letters) {
   for (std::size_t m = 0; m < 12; ++m) {
-    Label(out, f.X(static_cast<double>(m) + 1), f.top + f.height + 15,
-          "middle", letters ? kMonthLetters[m] : kMonths[m]);
+    Label(out, f.X(static_cast<double>(m) + 1), f.top + f.height + 15, "middle",
+          letters ? kMonthLetters[m] : kMonths[m]);
   }
   Label(out, f.left + f.width / 2, f.top + f.height + 32, "middle", "month");
 }
@@ -448,9 +458,7 @@ struct PooledFit {
 
 }  // namespace
 
-void HtmlReport::Begin(const StationFacts& station) {
-  station_ = station;
-}
+void HtmlReport::Begin(const StationFacts& station) { station_ = station; }
 
 void HtmlReport::ReserveDays(std::size_t days) { days_.reserve(days); }
 
@@ -474,16 +482,23 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
       }
     });
     const double step = NiceStep(hi - lo, 5);
-    out += "<h3>Monthly ratio b of each pair</h3><p class=\"note\">b of "
-           "y = b \u00d7 x fitted through the origin to the days of each "
-           "calendar month, every year pooled; the dashed line is b = 1. "
-           "A month of fewer than two days has no fit.</p>"
-           "<div class=\"figures\">";
+    out +=
+        "<h3>Monthly ratio b of each pair</h3><p class=\"note\">b of "
+        "y = b \u00d7 x fitted through the origin to the days of each "
+        "calendar month, every year pooled; the dashed line is b = 1. "
+        "A month of fewer than two days has no fit.</p>"
+        "<div class=\"figures\">";
     for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
       const MethodPair& p = kMethodPairs[k];
       const auto pair = static_cast<std::int32_t>(k) + 1;
       const std::string name = PairName(p);
-      Frame f{56, 26, 240, 130, 0.5, 12.5, std::floor(lo / step) * step,
+      Frame f{56,
+              26,
+              240,
+              130,
+              0.5,
+              12.5,
+              std::floor(lo / step) * step,
               std::ceil(hi / step) * step};
       OpenSvg(out, 310, 200, "Monthly ratio b, " + name);
       Title(out, f.left, 16, name);
@@ -532,8 +547,7 @@ void HtmlReport::AddComparison(const ComparisonView& c) {
   };
   static constexpr std::array<Statistic, 3> kStatistics = {{
       {"Monthly ratio b (x = y / b)", &PairStatistics::BB},
-      {"Regression coefficient, sqrt(|1 \u2212 SSE/SST|)",
-       &PairStatistics::RR},
+      {"Regression coefficient, sqrt(|1 \u2212 SSE/SST|)", &PairStatistics::RR},
       {"Standard error of estimate, mm/day", &PairStatistics::SSEE},
   }};
   // A year's table gives b alone: its coefficients and errors are in the
@@ -638,13 +652,14 @@ void HtmlReport::DrawDays() {
   // least one day: a long record's thousands of days stay a few kilobytes.
   {
     std::string& out = scatter_text_;
-    out += "<h3>Daily values of each pair</h3><p class=\"note\">Each mark "
-           "is a cell of the plot holding one day or more of the record; the "
-           "dashed grey line is y = x, the coloured line the fit y = b "
-           "\u00d7 x through the origin over every day (b = \u03a3xy / "
-           "\u03a3x\u00b2; r\u00b2 = 1 \u2212 SSE/SST, SST about the mean "
-           "of y; n days with both values defined). Read x from y as x = y "
-           "/ b.</p><div class=\"figures\">";
+    out +=
+        "<h3>Daily values of each pair</h3><p class=\"note\">Each mark "
+        "is a cell of the plot holding one day or more of the record; the "
+        "dashed grey line is y = x, the coloured line the fit y = b "
+        "\u00d7 x through the origin over every day (b = \u03a3xy / "
+        "\u03a3x\u00b2; r\u00b2 = 1 \u2212 SSE/SST, SST about the mean "
+        "of y; n days with both values defined). Read x from y as x = y "
+        "/ b.</p><div class=\"figures\">";
     constexpr int kCells = 120;  // a side of the plot, in cells of 2 px
     std::vector<bool> cells(kCells * kCells);
     for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
@@ -724,7 +739,8 @@ void HtmlReport::DrawDays() {
             continue;
           }
           int end = j + 1;
-          while (end < kCells && cells[static_cast<std::size_t>(i * kCells + end)]) {
+          while (end < kCells &&
+                 cells[static_cast<std::size_t>(i * kCells + end)]) {
             ++end;
           }
           out += 'M';
@@ -801,12 +817,19 @@ void HtmlReport::DrawDays() {
       }
     });
     const double step = NiceStep(hi - lo, 6);
-    Frame f{64, 16, 480, 260, 0.5, 12.5, std::floor(lo / step) * step,
+    Frame f{64,
+            16,
+            480,
+            260,
+            0.5,
+            12.5,
+            std::floor(lo / step) * step,
             std::ceil(hi / step) * step};
-    out += "<h3>Monthly climatology</h3><p class=\"note\">Each method's "
-           "mean daily value in each calendar month, every year pooled, "
-           "times the month's mean length (February 28.25 days), "
-           "mm/month.</p><div class=\"figures\">";
+    out +=
+        "<h3>Monthly climatology</h3><p class=\"note\">Each method's "
+        "mean daily value in each calendar month, every year pooled, "
+        "times the month's mean length (February 28.25 days), "
+        "mm/month.</p><div class=\"figures\">";
     OpenSvg(out, 680, 330, "Monthly climatology of the seven methods");
     YAxis(out, f, step, "ET, mm/month");
     MonthAxis(out, f, false);
@@ -849,42 +872,50 @@ void HtmlReport::DrawDays() {
     }
     out += "<h3>Annual totals</h3>";
     if (years.empty()) {
-      out += "<p class=\"note\">No year of the record has a record for "
-             "every day.</p>";
+      out +=
+          "<p class=\"note\">No year of the record has a record for "
+          "every day.</p>";
     } else {
       auto total = [&](std::size_t k, std::size_t i) {
         const Sum& s = by_year[years[i]][12];
         return s.defined[k] == s.days ? s.mm[k] : std::nan("");
       };
-      auto [lo, hi] = Range(std::numeric_limits<double>::infinity(), 0,
-                            [&](auto add) {
-                              for (std::size_t k = 0; k < kMethodCount; ++k) {
-                                for (std::size_t i = 0; i < years.size(); ++i) {
-                                  add(total(k, i));
-                                }
-                              }
-                            });
+      auto [lo, hi] =
+          Range(std::numeric_limits<double>::infinity(), 0, [&](auto add) {
+            for (std::size_t k = 0; k < kMethodCount; ++k) {
+              for (std::size_t i = 0; i < years.size(); ++i) {
+                add(total(k, i));
+              }
+            }
+          });
       if (!std::isfinite(lo)) lo = 0;
       lo = std::min(lo, hi * 0.8);
       const double step = NiceStep(std::max(hi - lo, 1.0), 6);
       const double y0 = static_cast<double>(years.front());
       const double y1 = static_cast<double>(years.back());
-      Frame f{64, 16, 480, 260, y0 - 0.5, y1 + 0.5,
-              std::floor(lo / step) * step, std::ceil(hi / step) * step};
-      out += "<p class=\"note\">The sum of each method's daily values over "
-             "each year with a record for every day (";
+      Frame f{64,
+              16,
+              480,
+              260,
+              y0 - 0.5,
+              y1 + 0.5,
+              std::floor(lo / step) * step,
+              std::ceil(hi / step) * step};
+      out +=
+          "<p class=\"note\">The sum of each method's daily values over "
+          "each year with a record for every day (";
       AppendInt(out, static_cast<std::int64_t>(years.size()));
       out += " of ";
       AppendInt(out, static_cast<std::int64_t>(by_year.size()));
-      out += " years), mm/year; a method's total is left out of a year in "
-             "which any of its days has no value.</p>";
+      out +=
+          " years), mm/year; a method's total is left out of a year in "
+          "which any of its days has no value.</p>";
       OpenSvg(out, 680, 330, "Annual totals of the seven methods");
       YAxis(out, f, step, "ET, mm/year");
       XAxis(out, f, std::max(1.0, NiceStep(y1 - y0 + 1, 8)), "year");
       MethodLines(
           out, f, years.size(),
-          [&](std::size_t i) { return static_cast<double>(years[i]); },
-          total);
+          [&](std::size_t i) { return static_cast<double>(years[i]); }, total);
       MethodLegend(out, f.left + f.width + 24, f.top + 10);
       out += "</svg>";
     }
@@ -907,8 +938,14 @@ void HtmlReport::DrawDays() {
       }
     });
     const double step = NiceStep(hi - lo, 6);
-    Frame f{64, 16, 900, 260, -0.5, static_cast<double>(n) - 0.5,
-            std::floor(lo / step) * step, std::ceil(hi / step) * step};
+    Frame f{64,
+            16,
+            900,
+            260,
+            -0.5,
+            static_cast<double>(n) - 0.5,
+            std::floor(lo / step) * step,
+            std::ceil(hi / step) * step};
     out += "<h3 id=\"daily\">Daily reference ET</h3><p class=\"note\">";
     out += daily ? "Each method's daily values, mm/day."
                  : "Each method's mean daily value of each month of the "
@@ -927,9 +964,8 @@ void HtmlReport::DrawDays() {
       const std::int32_t year = daily ? days_[i].year : months[i].first;
       const std::int32_t month = daily ? days_[i].month : months[i].second;
       // A short record's ticks start its months, a long one's its years.
-      const bool starts =
-          i == 0 || (daily ? month != days_[i - 1].month
-                           : year != months[i - 1].first);
+      const bool starts = i == 0 || (daily ? month != days_[i - 1].month
+                                           : year != months[i - 1].first);
       if (!starts || (!daily && seen++ % every != 0)) continue;
       const double x = f.X(static_cast<double>(i));
       Line(out, x, f.top + f.height, x, f.top + f.height + 4,
@@ -946,8 +982,7 @@ void HtmlReport::DrawDays() {
     Label(out, f.left + f.width / 2, f.top + f.height + 32, "middle",
           daily ? "date" : "year");
     MethodLines(
-        out, f, n, [](std::size_t i) { return static_cast<double>(i); },
-        value);
+        out, f, n, [](std::size_t i) { return static_cast<double>(i); }, value);
     MethodLegend(out, f.left + f.width + 24, f.top + 10);
     out += "</svg>";
   }
@@ -989,8 +1024,9 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
       "x, so that b above 1 means y is higher, and x = y / b.</p>";
 
   // The site and the data.
-  page += "<section id=\"site\"><h2>Site and data</h2><table class=\"facts\">"
-          "<tbody><tr><th>Station</th><td>";
+  page +=
+      "<section id=\"site\"><h2>Site and data</h2><table class=\"facts\">"
+      "<tbody><tr><th>Station</th><td>";
   page += EscapeHtml(station_.key);
   page += " (input file), title \u201c";
   page += title;
@@ -1041,14 +1077,16 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
       AppendInt(page, checks->header_findings());
       page += ", records: ";
       AppendInt(page, checks->records_with_findings());
-      page += "); they change no value. etcross --check lists them all in "
-              "checks.csv.";
+      page +=
+          "); they change no value. etcross --check lists them all in "
+          "checks.csv.";
     }
     page += "</p>";
     if (n > 0) {
-      page += "<table><thead><tr><th class=\"pair\">check</th>"
-              "<th class=\"pair\">finds</th><th>findings</th></tr></thead>"
-              "<tbody>";
+      page +=
+          "<table><thead><tr><th class=\"pair\">check</th>"
+          "<th class=\"pair\">finds</th><th>findings</th></tr></thead>"
+          "<tbody>";
       for (std::size_t k = 0; k < kChecks.size(); ++k) {
         const std::int64_t count = checks->by_check()[k];
         if (count == 0) continue;
@@ -1102,9 +1140,10 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
     page += "<p class=\"note\">The input holds no daily record.</p>";
   }
   if (!years_text_.empty()) {
-    page += "<section id=\"years\"><h2>Each year</h2><p class=\"note\">The "
-            "monthly fits of each calendar year; open a year to see its "
-            "table.</p>";
+    page +=
+        "<section id=\"years\"><h2>Each year</h2><p class=\"note\">The "
+        "monthly fits of each calendar year; open a year to see its "
+        "table.</p>";
     page += years_text_;
     page += "</section>";
   }

@@ -53,11 +53,11 @@ class HtmlReport {
   // cost about 1 ms of a 25-year station's chart points).
   std::vector<Day, PrefaultedAllocator<Day>> days_;
   bool drawn_ = false;
-  std::string scatter_text_;   // the pairs' daily values
-  std::string days_text_;      // climatology, annual totals, daily series
-  std::string period_text_;    // the record's first and last date, days
-  std::string all_text_;       // the all-years comparison
-  std::string years_text_;     // the year segments, folded
+  std::string scatter_text_;  // the pairs' daily values
+  std::string days_text_;     // climatology, annual totals, daily series
+  std::string period_text_;   // the record's first and last date, days
+  std::string all_text_;      // the all-years comparison
+  std::string years_text_;    // the year segments, folded
   std::array<std::int32_t, 12> left_out_{};  // of the all-years comparison
   std::string left_out_reason_;
   bool skips_undefined_ = false;  // days with a method undefined left out

@@ -1,7 +1,5 @@
 #include "reports/output_file.h"
 
-#include "reports/temporary_files.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include "reports/temporary_files.h"
 
 namespace etcross {
 
@@ -223,8 +223,7 @@ void OutputFile::Flush() {
         error_ = fail_errno_;
         return;
       }
-      take = std::min<std::size_t>(take,
-                                   static_cast<std::size_t>(fail_after_));
+      take = std::min<std::size_t>(take, static_cast<std::size_t>(fail_after_));
     }
     const ssize_t n = ::write(fd_, p, take);
     if (n < 0 && errno == EINTR) continue;

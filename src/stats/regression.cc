@@ -160,8 +160,7 @@ FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
 }
 
 std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
-                                             std::int32_t IM,
-                                             std::int32_t n) {
+                                             std::int32_t IM, std::int32_t n) {
   std::array<FitSummary, kPairs> fits;
   fits.fill(kNoFit);
   if (n < 2) return fits;

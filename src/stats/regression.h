@@ -27,12 +27,8 @@ struct MethodPair {
   std::size_t X;
   std::string_view caption;
 
-  const MethodTable& y(const SampleStore& s) const {
-    return s.ET[Y];
-  }
-  const MethodTable& x(const SampleStore& s) const {
-    return s.ET[X];
-  }
+  const MethodTable& y(const SampleStore& s) const { return s.ET[Y]; }
+  const MethodTable& x(const SampleStore& s) const { return s.ET[X]; }
 };
 
 // The seven pairs, in the report's order.

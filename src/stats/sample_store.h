@@ -18,16 +18,17 @@ using MethodTable = GrowingTable2<Real32, 12>;
 struct SampleStore {
   SampleStore() : ET(MakeTables()) {}
   std::array<MethodTable, kMethodCount> ET;  // by kMethods' index
-  Table<std::int32_t, 1, 12> IDY;  // slots in use per month
+  Table<std::int32_t, 1, 12> IDY;            // slots in use per month
   Table<std::int32_t, 1, 12> LEFT;  // days per month left out of the fits
-  std::int32_t KNT = 0;            // the current day's slot
+  std::int32_t KNT = 0;             // the current day's slot
 
  private:
   static std::array<MethodTable, kMethodCount> MakeTables() {
     return [&]<std::size_t... k>(std::index_sequence<k...>) {
       return std::array<MethodTable, kMethodCount>{
           ((void)k, MethodTable(kSlotsPerYear))...};
-    }(std::make_index_sequence<kMethodCount>());
+    }
+    (std::make_index_sequence<kMethodCount>());
   }
 };
 

@@ -45,10 +45,10 @@ struct WeatherTerms {
   // PX and the wind profile's logarithm depend on the site alone: they are
   // computed again only when ELEV or ZM changes.
   bool have_px = false;
-  Real32 px_elev;       // the ELEV that PX belongs to
+  Real32 px_elev;  // the ELEV that PX belongs to
   bool have_wind_log = false;
-  Real32 wind_log_zm;   // the ZM that WIND_LOG belongs to
-  Real32 WIND_LOG;      // log(67.8 ZM - 5.42), the 2 m profile's divisor
+  Real32 wind_log_zm;  // the ZM that WIND_LOG belongs to
+  Real32 WIND_LOG;     // log(67.8 ZM - 5.42), the 2 m profile's divisor
 };
 
 // Mean temperature, vapour pressures, slope, latent heat, pressure, density

@@ -95,17 +95,19 @@ TEST(DataChecksTest, EachFlawIsFoundAtItsLine) {
        3, "DOY", "doy_mismatch", "day 6 of its year"},
       {"day 32", kHeader + "2001 1 32 32 3 -5 0.5 8 2 0 70 20\n", 3, "DAY",
        "impossible_date", "does not exist"},
-      {"30 February", kHeader + "2001 2 30 61 3 -5 0.5 8 2 0 70 20\n", 3,
-       "DAY", "impossible_date", "does not exist"},
-      {"29 February of 1900", "'T'\n1900 42.55 -114.35 1195 2 2\n"
-                              "1900 2 29 60 3 -5 0.5 8 2 0 70 20\n",
+      {"30 February", kHeader + "2001 2 30 61 3 -5 0.5 8 2 0 70 20\n", 3, "DAY",
+       "impossible_date", "does not exist"},
+      {"29 February of 1900",
+       "'T'\n1900 42.55 -114.35 1195 2 2\n"
+       "1900 2 29 60 3 -5 0.5 8 2 0 70 20\n",
        3, "DAY", "impossible_date", "does not exist"},
-      {"a two-digit year", "'T'\n01 42.55 -114.35 1195 2 2\n"
-                           "01 7 15 196 33 14 1.2 29 3 5 70 20\n",
+      {"a two-digit year",
+       "'T'\n01 42.55 -114.35 1195 2 2\n"
+       "01 7 15 196 33 14 1.2 29 3 5 70 20\n",
        3, "YEAR", "year_range", "two-digit"},
-      {"the header's year differs", "'T'\n2000 42.55 -114.35 1195 2 2\n" +
-                                        Day(15),
-       3, "YEAR", "header_year", "header's, 2000"},
+      {"the header's year differs",
+       "'T'\n2000 42.55 -114.35 1195 2 2\n" + Day(15), 3, "YEAR", "header_year",
+       "header's, 2000"},
       {"latitude 133", "'T'\n2001 133 -114.35 1195 2 2\n" + Day(15), 2, "LAT",
        "latitude_range", "-90 to 90"},
       {"elevation in feet", "'T'\n2001 42.55 -114.35 12000 2 2\n" + Day(15), 2,
@@ -129,12 +131,12 @@ TEST(DataChecksTest, EachFlawIsFoundAtItsLine) {
        "tmax_high", "60 C"},
       {"TMIN of -95", kHeader + Day(15, "33 -95 0.01 29 3 5"), 3, "TMIN",
        "tmin_low", "-90 C"},
-      {"a title not quoted", "Test Site\n2001 42.55 -114.35 1195 2 2\n" +
-                                 Day(15),
-       1, "SITE", "title_words", "only 'Test' is kept"},
+      {"a title not quoted",
+       "Test Site\n2001 42.55 -114.35 1195 2 2\n" + Day(15), 1, "SITE",
+       "title_words", "only 'Test' is kept"},
       {"a title of 25 characters",
-       "'A station title too long'\n2001 42.55 -114.35 1195 2 2\n" + Day(15),
-       1, "SITE", "title_long", "24 characters"},
+       "'A station title too long'\n2001 42.55 -114.35 1195 2 2\n" + Day(15), 1,
+       "SITE", "title_long", "24 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,8 +191,8 @@ TEST(DataChecksTest, TheDialogueSaysHowManyAndTheStatusStays) {
   ScratchFolder dir;
   // Two findings in the first record (TMAX below TMIN, wind of 40 m/s),
   // one in the third (it repeats the second's date).
-  dir.Write("in.dat", kHeader + Day(15, "10 20 1.0 29 40 5") + Day(16) +
-                          Day(16));
+  dir.Write("in.dat",
+            kHeader + Day(15, "10 20 1.0 29 40 5") + Day(16) + Day(16));
   const auto r = dir.Run("in.dat rep.txt\n");
   EXPECT_EQ(r.status, kExitNormal);
   EXPECT_EQ(r.console, testing::kPrompt);
@@ -204,8 +206,10 @@ TEST(DataChecksTest, CalendarArithmetic) {
   struct Case {
     int y, m, d;
     std::int64_t number;
-  } cases[] = {{1970, 1, 1, 0},       {2000, 3, 1, 11017},
-               {1900, 3, 1, -25508},  {2024, 12, 31, 20088},
+  } cases[] = {{1970, 1, 1, 0},
+               {2000, 3, 1, 11017},
+               {1900, 3, 1, -25508},
+               {2024, 12, 31, 20088},
                {1800, 1, 1, -62091}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);

@@ -31,10 +31,23 @@ float FromBits(std::uint32_t bits) {
 }
 
 TEST(ShortestFloatTest, AgreesWithTheLibrary) {
-  const float cases[] = {0.0F,   -0.0F,  1.0F,   0.5F,      0.001F,
-                         1e-4F,  99999.0F, 1e5F, 100000.0F, 0.1F,
-                         0.2F,   0.3F,   1.0F / 3, -2.5F,   33.0F,
-                         1e-7F,  3.4028235e38F,
+  const float cases[] = {0.0F,
+                         -0.0F,
+                         1.0F,
+                         0.5F,
+                         0.001F,
+                         1e-4F,
+                         99999.0F,
+                         1e5F,
+                         100000.0F,
+                         0.1F,
+                         0.2F,
+                         0.3F,
+                         1.0F / 3,
+                         -2.5F,
+                         33.0F,
+                         1e-7F,
+                         3.4028235e38F,
                          std::numeric_limits<float>::denorm_min(),
                          std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};

@@ -139,9 +139,9 @@ TEST(DayWriterTest, BothThreadsWriteEachSinkInOrderOneAtATime) {
         // The writer under way before the main thread runs ahead (a
         // thread can take milliseconds to start on a loaded machine).
         if (threaded && doy == 128) {
-          for (int k = 0; k < 1000 && !plain[0].writer_wrote.load() &&
-                          !plain[1].writer_wrote.load() &&
-                          !making.writer_wrote.load();
+          for (int k = 0;
+               k < 1000 && !plain[0].writer_wrote.load() &&
+               !plain[1].writer_wrote.load() && !making.writer_wrote.load();
                ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }

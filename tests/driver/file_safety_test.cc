@@ -20,9 +20,8 @@ using testing::ScratchFolder;
 
 const char* kHeader = "'Test Site'\n2001 42.55 -114.35 1195 2 2\n";
 const char* kDay = "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 20\n";
-const char* const kOutputNames[] = {"rep.txt",  "DAILY",    "ELEMENTS",
-                                    "SOLAR",    "ETrsETos", "KM82ETos",
-                                    "NEGDATA"};
+const char* const kOutputNames[] = {"rep.txt",  "DAILY",    "ELEMENTS", "SOLAR",
+                                    "ETrsETos", "KM82ETos", "NEGDATA"};
 
 // Writes a distinct earlier version of every output.
 void WriteEarlierOutputs(const ScratchFolder& dir) {
@@ -47,8 +46,8 @@ std::string Days(int n) {
 TEST(FileSafetyTest, AFailedWriteOrReadReplacesNothing) {
   struct Case {
     const char* name;
-    const char* file;        // output whose writes fail; empty: the input's reads
-    std::int64_t after;      // bytes before the failure
+    const char* file;    // output whose writes fail; empty: the input's reads
+    std::int64_t after;  // bytes before the failure
     int error;
     const char* message;
   } cases[] = {
@@ -126,9 +125,8 @@ TEST(FileSafetyTest, AFailedRenameNamesWhatWasReplaced) {
     EXPECT_EQ(r.errors, c.message);
     for (std::size_t k = 0; k < std::size(kOutputNames); ++k) {
       const char* name = kOutputNames[k];
-      EXPECT_EQ(dir.Read(name), k < c.before
-                                    ? fresh[k]
-                                    : std::string("earlier ") + name + "\n")
+      EXPECT_EQ(dir.Read(name),
+                k < c.before ? fresh[k] : std::string("earlier ") + name + "\n")
           << name;
     }
     EXPECT_EQ(dir.Leftovers(), std::vector<std::string>{});
@@ -142,22 +140,30 @@ TEST(FileSafetyTest, RunsThatCannotStartTouchNothing) {
     void (*prepare)(const ScratchFolder&);
     const char* message;
   } cases[] = {
-      {"a missing input", {"nothing.dat", "rep.txt"}, nullptr,
+      {"a missing input",
+       {"nothing.dat", "rep.txt"},
+       nullptr,
        "cannot open 'nothing.dat': No such file or directory"},
-      {"the input a folder", {"sub", "rep.txt"},
+      {"the input a folder",
+       {"sub", "rep.txt"},
        [](const ScratchFolder& d) {
          std::filesystem::create_directory(d.path() / "sub");
        },
        "cannot open 'sub': not a regular file"},
-      {"NEGDATA a folder", {"in.dat", "rep.txt"},
+      {"NEGDATA a folder",
+       {"in.dat", "rep.txt"},
        [](const ScratchFolder& d) {
          std::filesystem::remove(d.path() / "NEGDATA");
          std::filesystem::create_directory(d.path() / "NEGDATA");
        },
        "cannot open 'NEGDATA': Is a directory"},
-      {"the report in a missing folder", {"in.dat", "no/such/rep.txt"}, nullptr,
+      {"the report in a missing folder",
+       {"in.dat", "no/such/rep.txt"},
+       nullptr,
        "cannot open 'no/such/rep.txt': No such file or directory"},
-      {"the report is the input", {"in.dat", "./in.dat"}, nullptr,
+      {"the report is the input",
+       {"in.dat", "./in.dat"},
+       nullptr,
        "cannot open './in.dat': it is the weather input file"},
   };
   for (const Case& c : cases) {
@@ -237,7 +243,8 @@ TEST(FileSafetyTest, DevicesWrittenDirectlyLinksFollowedModesKept) {
 
 TEST(FileSafetyTest, ALastRecordCutByTheEndOfTheFile) {
   ScratchFolder dir;
-  dir.Write("in.dat", std::string(kHeader) + kDay + kDay + "2001 7 17 198 33.0");
+  dir.Write("in.dat",
+            std::string(kHeader) + kDay + kDay + "2001 7 17 198 33.0");
   const auto r = dir.RunArgs({"in.dat", "rep.txt"});
   EXPECT_EQ(r.status, kExitDataStopped);
   EXPECT_EQ(r.errors.substr(0, r.errors.find('\n') + 1),
@@ -301,15 +308,16 @@ TEST(FileSafetyTest, LinesBeyondTheLimitAreNotHeld) {
        "in.dat:3: cannot read TMAX of daily record 1: the line is longer "
        "than 65536 bytes"},
       {"a record after a long run of blanks",
-       std::string(kHeader) + std::string(100000, ' ') + kDay,
-       kExitDataStopped, "the line is longer than 65536 bytes"},
+       std::string(kHeader) + std::string(100000, ' ') + kDay, kExitDataStopped,
+       "the line is longer than 65536 bytes"},
       {"a complete record followed by a long remark",
-       std::string(kHeader) + "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 "
-                              "20 " + std::string(200000, 'x') + "\n",
+       std::string(kHeader) +
+           "2001 7 15 196 33.0 14.0 1.20 29.0 3.0 5.0 70 "
+           "20 " +
+           std::string(200000, 'x') + "\n",
        kExitNormal, ""},
       {"a title quote never closed over long lines",
-       "'" + std::string(100000, 't') + "\n" + std::string(100000, 't') +
-           "\n",
+       "'" + std::string(100000, 't') + "\n" + std::string(100000, 't') + "\n",
        kExitDataStopped, "cannot read the station title"},
   };
   for (const Case& c : cases) {

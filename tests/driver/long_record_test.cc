@@ -63,9 +63,10 @@ TEST(LongRecordTest, TablesThatGrowGiveWhatLargeOnesGive) {
     for (int y = 0; y < 4; ++y) {
       for (int doy = 1; doy <= 365; ++doy) {
         const int m = (doy - 1) / 31 + 1;  // months of 31 days: full slots
-        const int values[] = {2001 + y,     m,  (doy - 1) % 31 + 1, doy,
-                              20 + doy % 9, 2 + doy % 7, 1,  10 + doy % 20,
-                              2,            0,  50,          20};
+        const int values[] = {
+            2001 + y,    m, (doy - 1) % 31 + 1, doy, 20 + doy % 9,
+            2 + doy % 7, 1, 10 + doy % 20,      2,   0,
+            50,          20};
         for (std::size_t k = 0; k < std::size(values); ++k) {
           text += (k == 0 ? "" : gap) + std::to_string(values[k]);
         }

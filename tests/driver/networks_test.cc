@@ -119,9 +119,9 @@ std::vector<std::string> DailyValues(const std::string& daily,
 // April's fits: both fit April on the same 29 days.
 TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   ScratchFolder folder;
-  const RunResult csv = folder.RunArgs(Args(
-      kFallonOptions, {"--csv", "--html", "-o", "csv", kFallonCsv,
-                       "csv/report.txt"}));
+  const RunResult csv =
+      folder.RunArgs(Args(kFallonOptions, {"--csv", "--html", "-o", "csv",
+                                           kFallonCsv, "csv/report.txt"}));
   ASSERT_EQ(csv.status, 0) << csv.errors;
   const RunResult fixed = folder.RunArgs(
       {"--csv", "-o", "fixed", kFallonFixed, "fixed/report.txt"});
@@ -187,8 +187,7 @@ TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   EXPECT_EQ(april.at(n_at), "29");
   EXPECT_EQ(april.at(n_at + 1), "1");
   const std::vector<std::string> site = Lines(folder.Read("csv/site.csv"));
-  EXPECT_NE(site.at(1).find(",2015-01-01,2015-12-31,365,1"),
-            std::string::npos)
+  EXPECT_NE(site.at(1).find(",2015-01-01,2015-12-31,365,1"), std::string::npos)
       << site.at(1);
   bool april_total = false;
   for (const std::string& row : Lines(folder.Read("csv/totals.csv"))) {

@@ -5,7 +5,6 @@
 #include "common/run_arena.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,10 +20,10 @@ namespace etcross {
 namespace {
 
 constexpr const char* kOutputs[] = {
-    "report.txt",     "DAILY",      "ELEMENTS",    "SOLAR",
-    "ETrsETos",       "KM82ETos",   "NEGDATA",     "daily.csv",
-    "comparison.csv", "totals.csv", "report.html", "checks.csv",
-    "annual_totals.csv", "site.csv", "datapackage.json"};
+    "report.txt",        "DAILY",      "ELEMENTS",        "SOLAR",
+    "ETrsETos",          "KM82ETos",   "NEGDATA",         "daily.csv",
+    "comparison.csv",    "totals.csv", "report.html",     "checks.csv",
+    "annual_totals.csv", "site.csv",   "datapackage.json"};
 
 struct Outputs {
   int status = 0;
@@ -55,7 +54,8 @@ TEST(RunArenaTest, TwoHugePagesHoldTwiceAsMuch) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no transparent huge pages here";
+  if (WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "no transparent huge pages here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/program.h"
 #include "driver/run.h"

@@ -392,8 +392,7 @@ TEST(RunTest, NullWindKeepsThePreviousDaysTwoMetreSpeed) {
   for (const double expected : u2) {
     std::string line;
     ASSERT_TRUE(std::getline(elements, line));
-    EXPECT_NEAR(std::stod(line.substr(uz_end - 7, 7)), expected, 6e-4)
-        << line;
+    EXPECT_NEAR(std::stod(line.substr(uz_end - 7, 7)), expected, 6e-4) << line;
   }
   // daily.csv: WD as the day's observation had it, and UZ.
   std::stringstream csv(dir.Read("daily.csv"));

@@ -12,9 +12,8 @@
 namespace etcross {
 namespace {
 
-constexpr const char* kOutputs[] = {"rep.txt",  "DAILY",    "ELEMENTS",
-                                    "SOLAR",    "ETrsETos", "KM82ETos",
-                                    "NEGDATA"};
+constexpr const char* kOutputs[] = {"rep.txt",  "DAILY",    "ELEMENTS", "SOLAR",
+                                    "ETrsETos", "KM82ETos", "NEGDATA"};
 
 struct Day {
   int year, month, day, doy;
@@ -24,21 +23,22 @@ struct Day {
 std::string RecordLine(const Day& d, int k, char separator) {
   char line[160];
   if (d.cold) {
-    std::snprintf(line, sizeof line,
-                  "%d%c%d%c%d%c%d%c-20.0%c-26.0%c0.25%c0.5%c2.5%c0.0%c100%c90\n",
-                  d.year, separator, d.month, separator, d.day, separator,
-                  d.doy, separator, separator, separator, separator, separator,
-                  separator, separator, separator);
+    std::snprintf(
+        line, sizeof line,
+        "%d%c%d%c%d%c%d%c-20.0%c-26.0%c0.25%c0.5%c2.5%c0.0%c100%c90\n", d.year,
+        separator, d.month, separator, d.day, separator, d.doy, separator,
+        separator, separator, separator, separator, separator, separator,
+        separator);
   } else {
-    std::snprintf(line, sizeof line,
-                  "%d%c%2d%c%2d%c%3d%c%6.2f%c%6.2f%c%5.3f%c%5.2f%c%4.2f%c%3.1f%c"
-                  "%4.1f%c%4.1f\n",
-                  d.year, separator, d.month, separator, d.day, separator,
-                  d.doy, separator, 18.0 + k % 13, separator, 2.0 + k % 7,
-                  separator, 0.8 + 0.01 * (k % 29), separator,
-                  8.0 + k % 19, separator, 1.0 + 0.1 * (k % 23), separator,
-                  0.1 * (k % 3), separator, 60.0 + k % 30, separator,
-                  20.0 + k % 10);
+    std::snprintf(
+        line, sizeof line,
+        "%d%c%2d%c%2d%c%3d%c%6.2f%c%6.2f%c%5.3f%c%5.2f%c%4.2f%c%3.1f%c"
+        "%4.1f%c%4.1f\n",
+        d.year, separator, d.month, separator, d.day, separator, d.doy,
+        separator, 18.0 + k % 13, separator, 2.0 + k % 7, separator,
+        0.8 + 0.01 * (k % 29), separator, 8.0 + k % 19, separator,
+        1.0 + 0.1 * (k % 23), separator, 0.1 * (k % 3), separator,
+        60.0 + k % 30, separator, 20.0 + k % 10);
   }
   return line;
 }
@@ -48,8 +48,8 @@ std::string RecordLine(const Day& d, int k, char separator) {
 // which the per-year pass must read again.
 std::string Station(int header_year, const std::vector<Day>& days,
                     bool commas_in_first, const std::string& tail = "") {
-  std::string text = "'Replay'\n" + std::to_string(header_year) +
-                     " 42.5 -114.3 1195 2 3\n";
+  std::string text =
+      "'Replay'\n" + std::to_string(header_year) + " 42.5 -114.3 1195 2 3\n";
   for (std::size_t k = 0; k < days.size(); ++k) {
     text += RecordLine(days[k], static_cast<int>(k),
                        commas_in_first && k == 0 ? ',' : ' ');
@@ -64,16 +64,15 @@ std::vector<Day> Months(int first_year, int last_year, int n, int cold_every) {
   for (int y = first_year; y <= last_year; ++y) {
     for (int m = 1; m <= 12; ++m) {
       for (int d = 1; d <= n; ++d, ++k) {
-        days.push_back({y, m, d, (m - 1) * 30 + d,
-                        cold_every > 0 && k % cold_every == 0});
+        days.push_back(
+            {y, m, d, (m - 1) * 30 + d, cold_every > 0 && k % cold_every == 0});
       }
     }
   }
   return days;
 }
 
-std::vector<std::string> RunAndRead(const std::string& input,
-                                    int* status) {
+std::vector<std::string> RunAndRead(const std::string& input, int* status) {
   testing::ScratchFolder dir;
   dir.Write("in.dat", input);
   const auto r = dir.Run("in.dat rep.txt\n");
@@ -94,7 +93,7 @@ TEST(YearPassTest, ReplayedAndReadAgainGiveTheSameFiles) {
   for (std::size_t k = 0; k < gaps.size(); k += 3) gaps[k].day += 7;
   std::vector<Day> long_month;
   for (int k = 0; k < 900; ++k) {  // more records of one month than the
-    long_month.push_back(           // tables hold at first
+    long_month.push_back(          // tables hold at first
         {2001 + k / 400, 7, 1 + k % 31, 182 + k % 31, k % 50 == 0});
   }
   struct Case {
@@ -110,16 +109,16 @@ TEST(YearPassTest, ReplayedAndReadAgainGiveTheSameFiles) {
       {"a year that comes back after another", 2001, out_of_order, ""},
       {"days missing within months", 2003, gaps, ""},
       {"a month longer than the first tables", 2001, long_month, ""},
-      {"blank lines after the last record", 2001,
-       Months(2001, 2002, 2, 0), "\n   \n"},
+      {"blank lines after the last record", 2001, Months(2001, 2002, 2, 0),
+       "\n   \n"},
       {"one record", 2001, {{2001, 7, 15, 196, false}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int plain_status = 0;
     int mixed_status = 0;
-    const auto plain =
-        RunAndRead(Station(c.header_year, c.days, false, c.tail), &plain_status);
+    const auto plain = RunAndRead(Station(c.header_year, c.days, false, c.tail),
+                                  &plain_status);
     const auto mixed =
         RunAndRead(Station(c.header_year, c.days, true, c.tail), &mixed_status);
     EXPECT_EQ(plain_status, mixed_status);
@@ -159,11 +158,14 @@ struct WriterRun {
   std::vector<std::string> files;
 };
 
-constexpr const char* kEveryOutput[] = {
-    "rep.txt",        "DAILY",      "ELEMENTS",   "SOLAR",
-    "ETrsETos",       "KM82ETos",   "NEGDATA",    "daily.csv",
-    "comparison.csv", "totals.csv", "report.html", "annual_totals.csv",
-    "site.csv",       "datapackage.json", "checks.csv"};
+constexpr const char* kEveryOutput[] = {"rep.txt",        "DAILY",
+                                        "ELEMENTS",       "SOLAR",
+                                        "ETrsETos",       "KM82ETos",
+                                        "NEGDATA",        "daily.csv",
+                                        "comparison.csv", "totals.csv",
+                                        "report.html",    "annual_totals.csv",
+                                        "site.csv",       "datapackage.json",
+                                        "checks.csv"};
 
 // What a file held before the run: over 256 KiB, so that the writer
 // thread drops its cached pages in more than one piece.
@@ -206,8 +208,8 @@ WriterRun RunWithWriter(const std::string& input, WriterThread writer,
 }
 
 TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
-  const std::string long_station = Station(2001, Months(2001, 2006, 28, 11),
-                                           false);
+  const std::string long_station =
+      Station(2001, Months(2001, 2006, 28, 11), false);
   // A record that cannot be read in the fourth year: the run stops there,
   // keeping what the writer had been handed.
   std::string stopped = long_station;
@@ -234,10 +236,9 @@ TEST(WriterThreadTest, TheSameFilesFromEitherThread) {
   } cases[] = {
       {"plain outputs", long_station, false, "", kExitNormal},
       {"with the tables and the page", long_station, true, "", kExitNormal},
-      {"a record on two lines", split, false, "", kExitNormal,
+      {"a record on two lines", split, false, "", kExitNormal, "record_lines"},
+      {"a record on two lines, with the tables", split, true, "", kExitNormal,
        "record_lines"},
-      {"a record on two lines, with the tables", split, true, "",
-       kExitNormal, "record_lines"},
       {"a data stop in the first pass", stopped, true, "", kExitDataStopped},
       {"a data stop in the site line", bad_site, true, "", kExitDataStopped,
        "line,date,field,value,check,message"},

@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const std::int64_t after = (data[2] | (data[3] << 8)) * 64;
     options.fault_errno = EIO;
     if (which < etcross::kOutputTable.size()) {
-      options.fail_write_path = etcross::OutputPath(
-          etcross::kOutputTable[which], options);
+      options.fail_write_path =
+          etcross::OutputPath(etcross::kOutputTable[which], options);
       options.fail_write_after = after;
     } else if (which == etcross::kOutputTable.size()) {
       options.fail_read_after = after;

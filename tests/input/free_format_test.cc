@@ -276,8 +276,8 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
     src.AttachText(c.text);
     FreeFormatReader reader;
     Target t;
-    const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
-                            Field::Real(t.c), Field::Int(t.d)};
+    const Field fields[] = {Field::Int(t.a), Field::Real(t.b), Field::Real(t.c),
+                            Field::Int(t.d)};
     EXPECT_EQ(reader.Read(src, fields), c.outcome);
     EXPECT_EQ(reader.shape().plain, c.plain);
   }
@@ -290,8 +290,8 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
         "  123456789\t \t \t \t \t1.2345678          16777215 -99999999  ");
     FreeFormatReader reader;
     Target t;
-    const Field fields[] = {Field::Int(t.a), Field::Real(t.b),
-                            Field::Real(t.c), Field::Int(t.d)};
+    const Field fields[] = {Field::Int(t.a), Field::Real(t.b), Field::Real(t.c),
+                            Field::Int(t.d)};
     ASSERT_EQ(reader.Read(src, fields), ReadOutcome::kDone);
     EXPECT_TRUE(reader.shape().plain);
     EXPECT_EQ(t.a, 123456789);
@@ -315,9 +315,9 @@ TEST(FreeFormatTest, PlainOneLineRecords) {
     // Built by appending: GCC's -O3 sees overlaps in insert(0, ...) that
     // are not there.
     for (std::string& i : ints) {
-      const std::string number =
-          std::to_string(static_cast<std::int32_t>(next() % 2000000000u) -
-                         1000000000 / static_cast<std::int32_t>(1 + next() % 7));
+      const std::string number = std::to_string(
+          static_cast<std::int32_t>(next() % 2000000000u) -
+          1000000000 / static_cast<std::int32_t>(1 + next() % 7));
       i.clear();
       if (number[0] != '-' && next() % 5 == 0) i.push_back('+');
       i.append(number);

@@ -93,7 +93,7 @@ TEST(AscePenmanMonteithTest, AerodynamicResistances) {
     f.w.VPD = 1.0;
     f.w.RN = 10;
     f.Compute(kETRASCE);
-  f.Compute(kETOASCE);
+    f.Compute(kETOASCE);
     EXPECT_NEAR(f.pm.RAGRS * uz, 207.7, 0.2);
     EXPECT_NEAR(f.pm.RAALF * uz, 109.9, 0.2);
   }

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid) return 2;
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status)
-                                     : 128 + WTERMSIG(status);
+  const int code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::printf("%d %ld\n", code, usage.ru_maxrss);
   return 0;
 }

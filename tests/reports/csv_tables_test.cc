@@ -124,21 +124,26 @@ TEST(FitSummaryTest, HandWorkedMonths) {
   } cases[] = {
       // y = 2x exactly: r = 1; the origin fit leaves no error, r2 = 1;
       // bias = mean(x) = 2, rmse = sqrt((1 + 4 + 9) / 3).
-      {"proportional", {2, 4, 6}, {1, 2, 3},
+      {"proportional",
+       {2, 4, 6},
+       {1, 2, 3},
        {1, 1, 4, 2, 2, std::sqrt(14.0 / 3)}},
       // y falls as x rises: r = -1. Through the origin b = Sxy/Sxx = 10/14,
       // SSE = Syy - Sxy^2/Sxx = 14 - 100/14 = 48/7, SST = 2, so
       // r2 = 1 - 24/7 = -17/7: worse than the mean. bias 0, rmse sqrt(8/3).
-      {"worse than the mean", {3, 2, 1}, {1, 2, 3},
+      {"worse than the mean",
+       {3, 2, 1},
+       {1, 2, 3},
        {-1, -17.0 / 7, 2, 2, 0, std::sqrt(8.0 / 3)}},
       // Sxx about the mean 0: no correlation; Sxx = 12 > 0 so the origin
       // fit exists: b = 12/12 = 1, SSE = 14 - 1 = ... y = (1,2,3), x = 2:
       // Sxy = 12, Sxx = 12, SSE = 14 - 144/12 = 2, SST = 2 -> r2 = 0.
-      {"constant x", {1, 2, 3}, {2, 2, 2}, {nan, 0, 2, 2, 0,
-                                            std::sqrt(2.0 / 3)}},
+      {"constant x",
+       {1, 2, 3},
+       {2, 2, 2},
+       {nan, 0, 2, 2, 0, std::sqrt(2.0 / 3)}},
       // All x zero: no line through the origin, no correlation.
-      {"x all zero", {1, 2}, {0, 0}, {nan, nan, 1.5, 0, 1.5,
-                                      std::sqrt(2.5)}},
+      {"x all zero", {1, 2}, {0, 0}, {nan, nan, 1.5, 0, 1.5, std::sqrt(2.5)}},
       {"one day", {1}, {1}, {nan, nan, nan, nan, nan, nan}},
   };
   for (const Case& c : cases) {
@@ -192,7 +197,8 @@ TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
   // The key from the file's name, then the title, quoted as it must be.
   const std::string station = "in,\"A, \"\"B\"\" site\",";
   EXPECT_PRED2(StartsWith, daily[0], "station,title,date,YEAR,M,DAY,DOY,");
-  EXPECT_PRED2(StartsWith, daily[1], station + "2001-07-15,2001,7,15,196,33,14,1.2,29,3,5,");
+  EXPECT_PRED2(StartsWith, daily[1],
+               station + "2001-07-15,2001,7,15,196,33,14,1.2,29,3,5,");
   EXPECT_PRED2(StartsWith, daily[3], station + "2002-01-10,2002,1,10,10,8,-2,");
   // The pooled comparison, then 2001 and 2002: 12 x 7 rows each.
   const auto comparison = Rows(dir.Read("comparison.csv"));
@@ -236,8 +242,9 @@ TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
   EXPECT_EQ(site[0],
             "station,title,latitude,longitude,elevation,zh,zm,first_date,"
             "last_date,days,days_left_out");
-  EXPECT_EQ(site[1], station + "42.55,-114.35,1195,2,2,2001-07-15,"
-                               "2002-01-10,3,0");
+  EXPECT_EQ(site[1], station +
+                         "42.55,-114.35,1195,2,2,2001-07-15,"
+                         "2002-01-10,3,0");
   EXPECT_TRUE(dir.Exists("datapackage.json"));
 }
 
@@ -248,10 +255,10 @@ TEST(CsvTablesTest, StationKeyIsTheFileNameWithoutFolderAndExtension) {
   } cases[] = {
       {"fallon.dat", "fallon"},
       {"stations/FALLON_NV_2015.dat", "FALLON_NV_2015"},
-      {"/data/a.b.txt", "a.b"},    // the last extension only
+      {"/data/a.b.txt", "a.b"},  // the last extension only
       {"noextension", "noextension"},
-      {".hidden", ".hidden"},      // a leading dot is no extension
-      {"dir.d/file", "file"},      // a dot in a folder is no extension
+      {".hidden", ".hidden"},  // a leading dot is no extension
+      {"dir.d/file", "file"},  // a dot in a folder is no extension
       {"my station.dat", "my station"},
   };
   for (const Case& c : cases) {

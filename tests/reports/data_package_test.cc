@@ -16,7 +16,8 @@ TEST(JsonStringTest, EscapesWhatJsonRequires) {
   } cases[] = {
       {"plain", "FALLON NV", "\"FALLON NV\""},
       {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"control characters", std::string("t\ta\x01", 4), "\"t\\u0009a\\u0001\""},
+      {"control characters", std::string("t\ta\x01", 4),
+       "\"t\\u0009a\\u0001\""},
       {"a NUL byte", std::string("a\0b", 3), "\"a\\u0000b\""},
       {"UTF-8 kept", "Zürich", "\"Zürich\""},
       {"Latin-1 byte", "Z\xfcrich", "\"Z\\ufffdrich\""},

@@ -161,8 +161,7 @@ TEST(FieldLineTest, EveryWidthAndDecimalsAgainstTheLibrary) {
         const double exponent = -6.0 + 15.0 * (next() % 100000) / 100000.0;
         float v = static_cast<float>(std::pow(10.0, exponent));
         if (next() % 2 == 0) v = -v;
-        SCOPED_TRACE(testing::Message() << "F" << w << "." << d << " of "
-                                        << v);
+        SCOPED_TRACE(testing::Message() << "F" << w << "." << d << " of " << v);
         ASSERT_EQ(F(v, w, d), expected(v, w, d));
       }
     }

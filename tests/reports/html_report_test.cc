@@ -52,8 +52,8 @@ TEST(AppendSignificantTest, FourSignificantDigitsWithoutExponent) {
       {-1.02351, "-1.024"},
       {12.345678, "12.35"},
       {1234.4, "1234"},
-      {56789, "56789"},         // above four digits: whole, no exponent
-      {0.99996, "1.000"},       // rounds up a decade: still four digits
+      {56789, "56789"},    // above four digits: whole, no exponent
+      {0.99996, "1.000"},  // rounds up a decade: still four digits
       {9.99996, "10.00"},
       {-0.00001, "-0.00001000"},
       {0.0000, "0"},
