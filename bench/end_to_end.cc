@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/station_generator.h"
-#include "driver/output_files.h"
 #include "input/line_source.h"
-#include "reports/output_file.h"
+#include "platform/output_file.h"
+#include "run/output_files.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "bench/station_generator.h"
-#include "driver/program_state.h"
-#include "driver/run.h"
 #include "input/normalise.h"
-#include "reports/daily_files.h"
-#include "reports/negative_log.h"
+#include "outputs/daily_files.h"
+#include "outputs/negative_log.h"
+#include "run/program_state.h"
+#include "run/run.h"
 
 namespace etcross {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "reports/field_line.h"
+#include "outputs/field_line.h"
 
 namespace etcross::bench {
 namespace {

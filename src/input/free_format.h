@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
-#include "common/real32.h"
 #include "input/line_source.h"
+#include "platform/real32.h"
 
 namespace etcross {
 

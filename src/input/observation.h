@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/real32.h"
+#include "platform/real32.h"
 
 namespace etcross {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "calendar/civil_date.h"
-#include "common/join.h"
 #include "input/delimited.h"
+#include "platform/civil_date.h"
+#include "platform/join.h"
 
 namespace etcross {
 namespace {

@@ -8,10 +8,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/diagnostic.h"
-#include "common/file_stem.h"
-#include "common/join.h"
 #include "input/delimited.h"
+#include "platform/diagnostic.h"
+#include "platform/file_stem.h"
+#include "platform/join.h"
 
 namespace etcross {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/real32.h"
+#include "platform/real32.h"
 
 namespace etcross {
 

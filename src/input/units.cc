@@ -1,6 +1,6 @@
 #include "input/units.h"
 
-#include "common/join.h"
+#include "platform/join.h"
 
 namespace etcross {
 

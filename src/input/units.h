@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/real32.h"
+#include "platform/real32.h"
 
 namespace etcross {
 

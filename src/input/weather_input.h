@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/real32.h"
 #include "input/free_format.h"
 #include "input/line_source.h"
+#include "platform/real32.h"
 
 namespace etcross {
 

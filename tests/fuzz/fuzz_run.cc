@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/output_files.h"
-#include "driver/run.h"
 #include "input/delimited.h"
+#include "run/output_files.h"
+#include "run/run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char name[] = "/tmp/etcross_fuzz_run_XXXXXX";

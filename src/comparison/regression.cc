@@ -1,0 +1,191 @@
+#include "comparison/regression.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace etcross {
+namespace {
+
+// B, R and SEE of pair IWRIT for month IM from the sums over its AN
+// values, recorded in stats.
+Real32 FinishFit(std::int32_t IWRIT, std::int32_t IM, Real32 SXY, Real32 SXSQ,
+                 Real32 SYSQ, Real32 SY, std::int32_t AN,
+                 PairStatistics& stats) {
+  Real32 B = 0, FLAG = 0, R = 0, RMS = 0, SEE = 0;
+  if (SXSQ != 0) {
+    B = SXY / SXSQ;
+    const Real32 DENOM = SYSQ - (SY * SY) / AN;
+    if (DENOM < 0.0001_f32 && DENOM > -0.0001_f32) FLAG = 1;
+    const Real32 TNUM = (B * SXY) - (SY * SY) / AN;
+    if (FLAG != 1) R = sqrt32(std::fabs(TNUM / DENOM));
+    if (AN >= 2.5_f32) {
+      RMS = sqrt32(std::fabs((SYSQ - (SXY * SXY) / SXSQ) / (AN - 1)));
+      // A truncated integer quotient: 2 for three values, 1 above.
+      const Real32 XSEE = (AN - 1) / (AN - 2);
+      SEE = sqrt32(XSEE);
+      SEE = SEE * RMS;
+    }
+  }
+  stats.AAN(IM) = AN;
+  stats.BB(IM, IWRIT) = B;
+  stats.RR(IM, IWRIT) = R;
+  stats.SSEE(IM, IWRIT) = SEE;
+  return B;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Which columns a fit takes as y and as x.
+struct FitColumns {
+  std::size_t y;
+  std::size_t x;
+};
+
+// The fits of `pairs` of the columns v (each a month's n >= 2 values, in
+// consecutive slots) into fits, in the pairs' order. Each column's sums
+// are made once, for every pair it is in; each sum is one chain of double
+// additions in the days' order, but the chains of all columns (or pairs)
+// are advanced together day by day: independent of each other, they
+// overlap instead of each waiting for its own last addition.
+template <std::size_t kColumns, std::size_t kFits>
+void FitPairs(const std::array<const Real32*, kColumns>& v,
+              const std::array<FitColumns, kFits>& pairs, std::int32_t n,
+              std::array<FitSummary, kFits>& fits) {
+  std::array<double, kColumns> sum{}, mean{}, centered{}, squares{};
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t m = 0; m < kColumns; ++m) sum[m] += v[m][I];
+  }
+  for (std::size_t m = 0; m < kColumns; ++m) mean[m] = sum[m] / n;
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t m = 0; m < kColumns; ++m) {
+      const double x = v[m][I];
+      centered[m] += (x - mean[m]) * (x - mean[m]);  // about the mean
+      squares[m] += x * x;
+    }
+  }
+  std::array<double, kFits> sxy_c{}, sxy{}, sd{}, sdd{};
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kFits; ++k) {
+      const double xi = v[pairs[k].x][I];
+      const double yi = v[pairs[k].y][I];
+      sxy_c[k] += (xi - mean[pairs[k].x]) * (yi - mean[pairs[k].y]);
+      sxy[k] += xi * yi;
+      sd[k] += yi - xi;
+      sdd[k] += (yi - xi) * (yi - xi);
+    }
+  }
+  // The residuals of y = b x through the origin, b = Sxy/Sxx.
+  std::array<double, kFits> b{}, sse{};
+  for (std::size_t k = 0; k < kFits; ++k) b[k] = sxy[k] / squares[pairs[k].x];
+  for (std::int32_t I = 0; I < n; ++I) {
+    for (std::size_t k = 0; k < kFits; ++k) {
+      const double e = v[pairs[k].y][I] - b[k] * v[pairs[k].x][I];
+      sse[k] += e * e;
+    }
+  }
+  for (std::size_t k = 0; k < kFits; ++k) {
+    const std::size_t y = pairs[k].y;
+    const std::size_t x = pairs[k].x;
+    FitSummary& f = fits[k];
+    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n)};
+    if (centered[x] > 0 && centered[y] > 0) {
+      f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
+    }
+    if (squares[x] > 0 && centered[y] > 0) f.r2 = 1 - sse[k] / centered[y];
+  }
+}
+
+constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+
+}  // namespace
+
+Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
+              const MethodTable& X, std::int32_t AN, PairStatistics& stats) {
+  Real32 SXY = 0, SXSQ = 0, SYSQ = 0, SY = 0;
+  for (std::int32_t I = 1; I <= AN; ++I) {
+    const Real32 x = X(I, IM);
+    const Real32 y = Y(I, IM);
+    SXY = SXY + x * y;
+    SXSQ = SXSQ + x * x;
+    SYSQ = SYSQ + y * y;
+    SY = SY + y;
+  }
+  return FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, AN, stats);
+}
+
+void CompareMonths(const SampleStore& store, PairStatistics& stats) {
+  for (std::int32_t IM = 1; IM <= 12; ++IM) {
+    if (store.IDY(IM) <= 1) continue;
+    const std::int32_t ID = store.IDY(IM);
+    // STZERO's sums for the seven pairs in one pass over the month: a
+    // method's sum of squares and sum are the same float sums whichever
+    // pair uses them, so each is made once, in the same order of days.
+    // Seven pairs took 28 chains of additions; these are 21, independent
+    // of each other.
+    std::array<const Real32*, kMethodCount> column{};
+    for (std::size_t m = 0; m < kMethods.size(); ++m) {
+      column[m] = &store.ET[m](1, IM);
+    }
+    std::array<Real32, kMethodCount> SQ{}, S{};
+    std::array<Real32, kPairs> SXY{};
+    for (std::int32_t I = 0; I < ID; ++I) {
+      std::array<Real32, kMethodCount> v;
+      for (std::size_t m = 0; m < kMethods.size(); ++m) {
+        v[m] = column[m][I];
+        SQ[m] = SQ[m] + v[m] * v[m];
+        S[m] = S[m] + v[m];
+      }
+      for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+        const MethodPair& p = kMethodPairs[k];
+        SXY[k] = SXY[k] + v[p.X] * v[p.Y];
+      }
+    }
+    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+      const MethodPair& p = kMethodPairs[k];
+      FinishFit(static_cast<std::int32_t>(k + 1), IM, SXY[k], SQ[p.X], SQ[p.Y],
+                S[p.Y], ID, stats);
+    }
+  }
+}
+
+FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
+                        std::int32_t IM, std::int32_t n) {
+  std::array<FitSummary, 1> fit{kNoFit};
+  if (n < 2) return fit[0];
+  // A month's slots are consecutive in a table.
+  FitPairs<2, 1>({&Y(1, IM), &X(1, IM)}, {{{0, 1}}}, n, fit);
+  return fit[0];
+}
+
+std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
+                                             std::int32_t IM, std::int32_t n) {
+  std::array<FitSummary, kPairs> fits;
+  fits.fill(kNoFit);
+  if (n < 2) return fits;
+  std::array<const Real32*, kMethodCount> v{};
+  for (std::size_t m = 0; m < kMethodCount; ++m) {
+    v[m] = &store.ET[m](1, IM);
+  }
+  static constexpr std::array<FitColumns, kPairs> kPairFits = [] {
+    std::array<FitColumns, kPairs> columns{};
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      columns[k] = {kMethodPairs[k].Y, kMethodPairs[k].X};
+    }
+    return columns;
+  }();
+  FitPairs(v, kPairFits, n, fits);
+  return fits;
+}
+
+void ClearComparison(SampleStore& store, PairStatistics& stats) {
+  store.IDY.Fill(0);
+  store.LEFT.Fill(0);
+  stats.AAN.Fill(0);
+  stats.BB.Fill(0);
+  stats.RR.Fill(0);
+  stats.SSEE.Fill(0);
+}
+
+}  // namespace etcross

@@ -1,0 +1,190 @@
+// The CSV tables for analysis tools: daily values, the comparisons with
+// their fit statistics, and monthly and yearly totals. RFC 4180: one
+// header row, commas, CR LF line ends, a text field quoted where it needs
+// it; every number at full 32-bit precision as the shortest text that
+// reads back to the same float; an undefined value (NaN) an empty field.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comparison/regression.h"
+#include "outputs/daily_files.h"
+#include "platform/output_file.h"
+
+namespace etcross {
+
+// A float's text as a row wrote it, kept for the next time the same float
+// comes (+0 to begin with).
+struct FloatText {
+  std::uint32_t bits = 0;  // the float's bits
+  std::uint8_t size = 1;
+  std::array<char, 11> text = {'0'};
+};
+
+// One CSV row built field by field, in a fixed buffer: every row of these
+// tables is far shorter (at most 60 fields of at most 42 characters).
+class CsvRow {
+ public:
+  CsvRow& Text(std::string_view text);
+  CsvRow& Int(std::int64_t value);
+  // Rounded to a float, then written as the shortest text that reads back
+  // to it; NaN is an empty field.
+  CsvRow& Real(double value);
+  // The same, copying kept's text when the float is kept's, and keeping
+  // the text written otherwise (when it fits).
+  CsvRow& Real(double value, FloatText& kept);
+  CsvRow& Empty();
+  // A date of the years 0 to 9999, as YYYY-MM-DD.
+  CsvRow& Date(std::int32_t year, std::int32_t month, std::int32_t day);
+  // A field as Text wrote it before (quoted where it needs to be).
+  CsvRow& Field(std::string_view written);
+  // The row so far, without its end.
+  std::string_view view() const { return {text_.data(), size_}; }
+  // Ends the row and writes it.
+  void WriteTo(OutputFile& out);
+  // Ends the row; its text, with its CR LF, until the next row's first
+  // field.
+  std::string_view End();
+
+ private:
+  static constexpr std::size_t kCapacity = 4096;
+  void Separate();
+  void KeepTexts();
+  std::array<char, kCapacity> text_;
+  std::size_t size_ = 0;
+  bool first_ = true;
+  // Texts of this row to keep when it ends.
+  struct ToKeep {
+    FloatText* kept;
+    std::uint32_t bits;
+    std::uint16_t at;  // where the text is in the row
+    std::uint8_t size;
+  };
+  std::array<ToKeep, 64> to_keep_;
+  std::size_t unkept_ = 0;
+};
+
+// The station title as the tables give it: without its trailing blanks.
+std::string_view StationName(const SiteHeader& site);
+
+// A method pair's name wherever the tables and the page give it: "y vs x",
+// for the fit y = b x.
+std::string PairName(const MethodPair& p);
+
+// The station's key in every table: the input file's name without its
+// folder and its last extension ("stations/fallon.dat" is "fallon"), so
+// that the stations of a network gathered into one table stay apart.
+std::string StationKey(std::string_view input_path);
+
+// The station as the tables and the page describe it.
+struct StationFacts {
+  std::string key;                 // StationKey of the input
+  std::string title;               // StationName of the header
+  std::int32_t year = 0;           // the header's YEAR
+  Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
+  bool read = false;  // the header was read: the values above are its
+};
+StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
+                            std::int32_t year);
+
+// One comparison as the tables see it.
+struct ComparisonView {
+  bool all_years;           // the pooled comparison, else a year segment
+  std::int32_t year;        // the segment's year
+  std::int32_t first_year;  // smallest YEAR of its records
+  std::int32_t last_year;   // largest YEAR of its records
+  const SampleStore& store;
+  const PairStatistics& stats;
+  // Days of each month (January first) read but left out of the
+  // comparison, with why. Only where days with an undefined method are
+  // left out (skips_undefined: a delimited file, --skip-undefined); else
+  // such a day enters the fits as NaN.
+  std::array<std::int32_t, 12> left_out{};
+  std::string_view left_out_reason = "missing values";
+  bool skips_undefined = false;
+};
+
+// A CSV column as the data dictionary describes it: its Table Schema
+// type, its unit (empty: none) and what it holds.
+enum class ColumnType { kString, kInteger, kNumber, kDate };
+struct CsvColumn {
+  std::string name;
+  ColumnType type;
+  std::string_view unit;
+  std::string description;
+};
+
+// One table of --csv: its file, a name for the data dictionary, what a
+// row is, and its columns in order.
+struct CsvTable {
+  std::string_view file;
+  std::string_view name;
+  std::string_view rows;
+  std::vector<CsvColumn> columns;
+};
+
+// Every table --csv writes, in the data dictionary's order.
+std::vector<CsvTable> CsvTableList();
+
+class CsvTables {
+ public:
+  // The header rows of daily.csv and comparison.csv.
+  void WriteHeaders(OutputFile& daily, OutputFile& comparison);
+  // The station of the rows from now on: its key and title lead every row.
+  void Begin(const StationFacts& station);
+  // One day of the all-years pass in two steps, so that two threads can
+  // make rows at once: the day's row of daily.csv, with its CR LF, made by
+  // row maker `maker` (0 or 1; each is used by one thread at a time, and
+  // neither touches the totals) and good until its next row; and the
+  // day's share of the totals, in the days' order.
+  static constexpr int kRowMakers = 2;
+  std::string_view MakeDayRow(int maker, const DayOutputs& v);
+  void CountDay(const DayOutputs& v);
+  // The 12 x 7 rows of one comparison.
+  void WriteComparison(const ComparisonView& c, OutputFile& out);
+  // The tables that close the run: totals.csv (the days and the total of
+  // each method, mm, per year and month), annual_totals.csv (the same per
+  // year), site.csv (the station's one row) and datapackage.json (the
+  // data dictionary of every table).
+  void WriteClosingTables(OutputFile& totals, OutputFile& annual,
+                          OutputFile& site, OutputFile& package);
+
+ private:
+  struct Totals {
+    std::int32_t days = 0;
+    std::array<double, kMethodCount> mm{};
+  };
+  // The texts kept by day of the year: day 1 to 366 of each such term,
+  // day 0 for a day outside them.
+  static constexpr std::size_t kDaysOfYearKept = 367;
+  CsvRow row_;  // comparison.csv's and the closing tables'
+  StationFacts station_;
+  // The station's key and title as the fields of a row, made once.
+  std::string station_fields_;
+  // What makes daily.csv's rows.
+  struct DayRowMaker {
+    CsvRow row;
+    // The last text of the columns that keep it, in their order.
+    std::array<FloatText, 8> last;
+    std::vector<FloatText> by_day_of_year;
+  };
+  std::array<DayRowMaker, kRowMakers> makers_;
+  // comparison.csv's method and pair fields.
+  std::array<std::string, kMethodCount> method_fields_;
+  std::array<std::string, kPairs> pair_fields_;
+  // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
+  std::map<std::int32_t, std::array<Totals, 13>> totals_;
+  // The last day's year and its totals (a map's entries stay put).
+  std::int32_t totals_year_ = 0;
+  std::array<Totals, 13>* year_totals_ = nullptr;
+  // The record's earliest and latest valid dates as YYYYMMDD (0: none),
+  // its days, and the days the comparisons left out.
+  std::int64_t first_date_ = 0, last_date_ = 0, days_ = 0, left_out_ = 0;
+};
+
+}  // namespace etcross

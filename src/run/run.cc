@@ -1,0 +1,653 @@
+#include "run/run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "comparison/undefined_days.h"
+#include "input/delimited.h"
+#include "input/normalise.h"
+#include "input/station_layout.h"
+#include "input/station_table.h"
+#include "outputs/csv_tables.h"
+#include "outputs/daily_files.h"
+#include "outputs/data_checks.h"
+#include "outputs/day_sinks.h"
+#include "outputs/field_line.h"
+#include "outputs/html_report.h"
+#include "outputs/negative_log.h"
+#include "outputs/regression_report.h"
+#include "platform/file_stem.h"
+#include "platform/join.h"
+#include "platform/run_arena.h"
+#include "run/output_files.h"
+#include "run/program_state.h"
+#include "run/run_memory.h"
+#include "run/speed/day_writer.h"
+#include "run/speed/record_replay.h"
+
+namespace etcross {
+namespace {
+
+RunStatus DataStop(const std::string& file, std::int64_t line,
+                   std::string message) {
+  return RunStatus::Fail(kExitDataStopped, file, line, std::move(message));
+}
+
+RunStatus ReadFailed(const std::string& file, int error) {
+  return RunStatus::Fail(kExitFileFailed, file, 0,
+                         Join({"cannot read: ", std::strerror(error),
+                               "; no output was replaced"}));
+}
+
+// Reads both header lines; facts receives what the reads showed.
+RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
+                         LineSource& input, HeaderFacts& facts) {
+  ReadFailure failure;
+  ReadOutcome outcome =
+      ReadTitle(s.reader, input, s.site, &failure, &facts.title_length);
+  if (outcome == ReadOutcome::kDone) {
+    facts.title = s.reader.shape();
+    outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
+    if (outcome == ReadOutcome::kDone) facts.site_line = s.reader.shape();
+    if (outcome == ReadOutcome::kUnreadable) {
+      return DataStop(
+          name, failure.line,
+          Join({"cannot read ",
+                kSiteLineFieldNames[static_cast<std::size_t>(failure.field)],
+                " of the site line from '", failure.text, "'"}));
+    }
+  }
+  if (input.error() != 0) return ReadFailed(name, input.error());
+  if (outcome == ReadOutcome::kEndOfFile) {
+    return DataStop(name, 0,
+                    "the file ends within the site header (a title line, "
+                    "then YEAR LAT LONG ELEV ZH ZM)");
+  }
+  if (outcome == ReadOutcome::kUnreadable) {
+    return DataStop(name, failure.line, "cannot read the station title");
+  }
+  return {};
+}
+
+struct PassContext;
+RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
+                              HeaderFacts& facts);
+
+// A latitude off the Earth, and heights at which the logarithmic profiles
+// have no positive value, make every day undefined: the run stops before
+// any daily line. The latitude is named with its line.
+RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s,
+                           const HeaderFacts& facts) {
+  std::string why = CheckLatitude(s.site);
+  if (!why.empty()) {
+    return DataStop(name, facts.site_line.first_line, std::move(why));
+  }
+  why = CheckProfileHeights(s.site, s.crop);
+  if (why.empty()) why = CheckWindHeight(s.site);
+  if (why.empty()) return {};
+  return DataStop(name, 0, std::move(why));
+}
+
+// A record whose month or day of the year has no slot in the tables stops
+// the run before anything of it is stored.
+bool HasSlot(const DailyRecord& day) {
+  return day.M >= 1 && day.M <= 12 && day.DOY >= 1 && day.DOY <= 366;
+}
+
+// Why a record has no slot.
+std::string NoSlot(const DailyRecord& day) {
+  if (day.M < 1 || day.M > 12) {
+    return Join({"M = ", std::to_string(day.M),
+                 " is outside 1 to 12: the record has no month"});
+  }
+  return Join({"DOY = ", std::to_string(day.DOY),
+               " is outside 1 to 366: the record has no day of the year"});
+}
+
+// Everything a pass needs besides the program state.
+struct PassContext {
+  PassContext(const RunOptions& o, RunFiles& f, OutputFile* console_out)
+      : options(o),
+        files(f),
+        console(console_out),
+        negative_log(f.negdata),
+        replay(negative_log),
+        checks(o.check ? &f.checks_csv : nullptr),
+        checks_sink(checks),
+        daily_file_sinks{{{f.daily, kDailyFileDaily},
+                          {f.daily, kDailyFileElements},
+                          {f.daily, kDailyFileSolar},
+                          {f.daily, kDailyFileEtrsEtos},
+                          {f.daily, kDailyFileKm82Etos}}},
+        csv_sink(csv, f.daily_csv),
+        chart_sink(html),
+        writer(DaySinks(o)) {}
+  // What is written of each day, in this order: its data checks, its line
+  // of each daily file, its row of daily.csv, its point of the page's
+  // daily chart.
+  std::vector<DaySink*> DaySinks(const RunOptions& o) {
+    std::vector<DaySink*> sinks = {&checks_sink};
+    for (DailyFileSink& sink : daily_file_sinks) sinks.push_back(&sink);
+    if (o.csv) sinks.push_back(&csv_sink);
+    if (o.html) sinks.push_back(&chart_sink);
+    return sinks;
+  }
+  const RunOptions& options;
+  RunFiles& files;
+  OutputFile* console;               // the dialogue's console, or none
+  NegativeLog negative_log;          // NEGDATA
+  RecordReplay replay;               // what the per-year pass replays
+  bool replaying = false;            // the per-year pass is a replay
+  std::int64_t incomplete_line = 0;  // first line of a record cut by the end
+  DataChecks checks;                 // every run; listed with --check
+  CsvTables csv;                     // with --csv
+  HtmlReport html;                   // with --html
+  // A delimited station file: its columns, and the row just read.
+  bool delimited = false;
+  ColumnChoice columns;
+  DelimitedReader delimited_rows;
+  Observation delimited_row;
+  ReadShape row_shape;  // the row's line
+  // Days on which a method is undefined are left out of the fits.
+  bool skip_undefined = false;
+  ChecksSink checks_sink;
+  std::array<DailyFileSink, 5> daily_file_sinks;
+  CsvDaysSink csv_sink;
+  ChartSink chart_sink;
+  DayWriter writer;             // the days of the first pass
+  std::int32_t first_year = 0;  // smallest YEAR of this comparison
+  std::int32_t last_year = 0;   // largest YEAR of this comparison
+};
+
+// The station title of a delimited file: --title, or the file's name
+// without its folder and extension.
+std::string TitleOf(const RunOptions& options) {
+  if (!options.title.empty()) return options.title;
+  if (options.input == "-") return "stdin";
+  return FileStem(options.input);
+}
+
+// Whether the input is a delimited file (its first line a header row),
+// and if so its columns from the options: a network's description file,
+// then --columns, then --missing. A delimited file without --site cannot
+// run: a site value is never assumed.
+RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
+  std::string_view first;
+  const bool delimited =
+      c.files.input.NextLine(&first) && IsDelimitedHeader(first);
+  if (c.files.input.error() != 0) {
+    return ReadFailed(options.input, c.files.input.error());
+  }
+  if (!c.files.input.Rewind()) return ReadFailed(options.input, errno);
+  c.delimited = delimited;
+  c.skip_undefined = delimited || options.skip_undefined;
+  c.checks.SetSkipUndefined(c.skip_undefined);
+  if (!delimited) {
+    // The fixed layout's header holds its site and title; columns and
+    // codes it has none: an option meant for another file is a mistake.
+    if (options.have_site || !options.title.empty() ||
+        !options.columns.empty() || !options.layout.empty() ||
+        !options.missing.empty()) {
+      return NotStarted(
+          options.input,
+          "not a delimited station file (its first line is no header row): "
+          "--site, --title, --columns, --layout and --missing are for "
+          "delimited files; the fixed layout's header gives the site");
+    }
+    return {};
+  }
+  if (!options.layout.empty()) {
+    std::string text;
+    if (const int error = ReadTextFile(options.layout, text); error != 0) {
+      return NotStarted(
+          options.layout,
+          Join({"cannot read the description file: ", std::strerror(error)}));
+    }
+    std::int64_t line = 0;
+    std::string why = ParseDescription(text, c.columns, &line);
+    if (!why.empty()) {
+      return RunStatus::Fail(kExitNotStarted, options.layout, line,
+                             std::move(why));
+    }
+  }
+  std::string why = ParseColumnEntries(options.columns, c.columns);
+  if (!why.empty()) return NotStarted({}, Join({"--columns: ", why}));
+  ParseMissingCodes(options.missing, c.columns);
+  if (!options.have_site) {
+    return NotStarted(options.input,
+                      "a delimited station file needs its site: --site "
+                      "LAT,ELEV,ZH,ZM (a site value is never assumed)");
+  }
+  return {};
+}
+
+// The header row of a delimited file, its site and title from the
+// options, and the site line's year from its first row. facts are those
+// of a quoted title.
+RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
+                              HeaderFacts& facts) {
+  const std::string why = c.delimited_rows.ReadHeader(c.files.input, c.columns);
+  if (c.files.input.error() != 0) {
+    return ReadFailed(c.options.input, c.files.input.error());
+  }
+  if (!why.empty()) {
+    return RunStatus::Fail(kExitNotStarted, c.options.input, 1, why);
+  }
+  const SiteValues& site = c.options.site;
+  s.site.LAT = site.LAT;
+  s.site.LONG = site.LONG;
+  s.site.ELEV = site.ELEV;
+  s.site.ZH = site.ZH;
+  s.site.ZM = site.ZM;
+  const std::string title = TitleOf(c.options);
+  s.site.SITE.fill(' ');
+  title.copy(s.site.SITE.data(), std::min(title.size(), s.site.SITE.size()));
+  facts.title_length = title.size();
+  facts.title.first_line = facts.title.last_line = 1;
+  facts.title.first_quoted = true;
+  facts.site_line.first_line = facts.site_line.last_line = 1;
+  Observation first;
+  RowFailure failure;
+  s.day.YEAR = 0;
+  switch (c.delimited_rows.Next(c.files.input, first, &failure)) {
+    case ReadOutcome::kDone:
+      s.day.YEAR = first.YEAR;
+      [[fallthrough]];
+    case ReadOutcome::kUnreadable:
+      if (!c.files.input.StepBack()) return ReadFailed(c.options.input, errno);
+      break;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        return ReadFailed(c.options.input, c.files.input.error());
+      }
+      break;
+  }
+  return {};
+}
+
+// The year block of a year segment stands before its first read: the
+// segment's year is the one the previous read left in YEAR (the site
+// line's, or the record that opened the segment).
+void WriteYearBlockIfSegmentStarts(ProgramState& s, PassContext& c) {
+  DriverState& d = s.driver;
+  if (d.ITRG == 0 && d.I == 1) {
+    WriteYearBlock(s.day.YEAR, c.files.report);
+    d.JYR = s.day.YEAR;
+  }
+}
+
+enum class RecordRead { kRecord, kEndOfComparison, kStop };
+
+// Reads the next daily record. The end of the file ends the comparison; an
+// unreadable record stops the run with the console line.
+RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop);
+
+RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
+  if (c.delimited) return ReadRow(s, c, stop);
+  ReadFailure failure;
+  switch (ReadDailyRecord(s.reader, c.files.input, s.day, &failure)) {
+    case ReadOutcome::kDone:
+      return RecordRead::kRecord;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        *stop = ReadFailed(c.options.input, c.files.input.error());
+        return RecordRead::kStop;
+      }
+      if (failure.incomplete && c.incomplete_line == 0) {
+        c.incomplete_line = failure.line;
+      }
+      return RecordRead::kEndOfComparison;
+    case ReadOutcome::kUnreadable:
+      break;
+  }
+  if (c.console != nullptr) {
+    FieldLine line;
+    line.Text("ERROR IN DATA.  I = ").I(s.driver.I, 3);
+    c.console->Write(line);
+    c.console->Flush();
+  }
+  const std::string_view field =
+      kDailyFieldNames[static_cast<std::size_t>(failure.field)];
+  *stop = DataStop(
+      c.options.input, failure.line,
+      failure.too_long
+          ? Join({"cannot read ", field, " of daily record ",
+                  std::to_string(s.driver.I), ": the line is longer than ",
+                  std::to_string(LineSource::kMaxLine), " bytes"})
+          : Join({"cannot read ", field, " of daily record ",
+                  std::to_string(s.driver.I), " from '", failure.text, "'"}));
+  return RecordRead::kStop;
+}
+
+// Reads the next row of a delimited file into its observation, and its
+// date into the record the passes follow. An unreadable row stops the run.
+RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop) {
+  RowFailure failure;
+  switch (c.delimited_rows.Next(c.files.input, c.delimited_row, &failure)) {
+    case ReadOutcome::kDone:
+      s.day.YEAR = c.delimited_row.YEAR;
+      s.day.M = c.delimited_row.M;
+      s.day.DAY = c.delimited_row.DAY;
+      s.day.DOY = c.delimited_row.DOY;
+      c.row_shape.first_line = c.row_shape.last_line =
+          c.files.input.line_number();
+      return RecordRead::kRecord;
+    case ReadOutcome::kEndOfFile:
+      if (c.files.input.error() != 0) {
+        *stop = ReadFailed(c.options.input, c.files.input.error());
+        return RecordRead::kStop;
+      }
+      return RecordRead::kEndOfComparison;
+    case ReadOutcome::kUnreadable:
+      break;
+  }
+  const std::string_view header = c.delimited_rows.HeaderOf(failure.column);
+  *stop =
+      DataStop(c.options.input, c.files.input.line_number(),
+               Join({"cannot read ",
+                     kColumns[static_cast<std::size_t>(failure.column)].name,
+                     header.empty() ? "" : " (column '", header,
+                     header.empty() ? "" : "')", " from '", failure.text,
+                     "': ", failure.why}));
+  return RecordRead::kStop;
+}
+
+// In the per-year pass a record of another year ends the segment; the file
+// steps back so that the next segment reads it again as its first record.
+bool OpensNextYear(const ProgramState& s) {
+  return s.driver.ITRG == 0 && s.day.YEAR != s.driver.JYR;
+}
+
+// The next record of the per-year pass when it is a replay.
+RecordRead ReplayRecord(ProgramState& s, PassContext& c) {
+  return c.replay.Next(s.day) ? RecordRead::kRecord
+                              : RecordRead::kEndOfComparison;
+}
+
+// The day's work once its record belongs to the current comparison: the
+// calendar, the slot, the stages and, in the all-years pass, the lines.
+void ProcessRecord(ProgramState& s, PassContext& c) {
+  CountDay(s.day.M, s.store);
+  if (s.driver.I == 1) {
+    c.first_year = c.last_year = s.day.YEAR;
+  }
+  c.first_year = std::min(c.first_year, s.day.YEAR);
+  c.last_year = std::max(c.last_year, s.day.YEAR);
+  if (c.replaying) {
+    c.replay.File(s.store);
+    return;
+  }
+  UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
+  const Observation obs = c.delimited ? c.delimited_row : Normalise(s.day);
+  DayResults results = ComputeDay(obs, s.driver.I, s);
+  const bool left_out = c.skip_undefined && MarkUndefined(obs, results);
+  NegativeSink& negatives = s.driver.ITRG == -1
+                                ? static_cast<NegativeSink&>(c.replay)
+                                : c.negative_log;
+  if (left_out) {
+    FileLeftOutDay(results, obs, s.store, negatives);
+  } else {
+    FileDayResults(results, obs, s.store, negatives);
+  }
+  // A null WD in the fixed layout keeps the previous record's value, which
+  // is the previous day's 2 m speed: the next record reads on from it.
+  s.day.WD = s.w.WD;
+  if (s.driver.ITRG == -1) {
+    // A day left out has no slot of its own for the replay to file from.
+    c.replay.AddRecord(obs,
+                       !left_out && (c.delimited || s.reader.shape().plain));
+    const DayView view{obs,    s.driver.I, s.cal, s.w,
+                       s.crop, s.pm,       s.kim, s.store};
+    DayOutputs& day = c.writer.Next();
+    CaptureDay(view, &day);
+    day.read = c.delimited ? c.row_shape : s.reader.shape();
+    day.left_out = left_out;
+    // Its number among its month's days so far, those left out counted.
+    day.KNT = s.store.IDY(obs.M) + s.store.LEFT(obs.M);
+    c.writer.Commit();
+  }
+}
+
+// The comparison of the records just read, written to the report; after
+// the all-years pass, back to the first record for the per-year pass.
+RunStatus EndComparison(ProgramState& s, PassContext& c) {
+  // The days of the first pass are all written before the comparison
+  // uses the tables' writers, which share their rows with the days'; the
+  // writer closes its files (and draws the page's daily chart)
+  // meanwhile.
+  if (s.driver.ITRG == -1) {
+    c.writer.EndOfDays();
+    if (c.options.csv || c.options.html) c.writer.WaitUntilWritten();
+  }
+  CompareMonths(s.store, s.stats);
+  WriteComparisonReport(s.stats, c.files.report,
+                        c.skip_undefined ? &s.store : nullptr);
+  if (c.options.csv || c.options.html) {
+    ComparisonView view{s.driver.ITRG == -1, s.driver.JYR, c.first_year,
+                        c.last_year,         s.store,      s.stats};
+    if (c.skip_undefined) {
+      for (std::int32_t IM = 1; IM <= 12; ++IM) {
+        view.left_out[static_cast<std::size_t>(IM - 1)] = s.store.LEFT(IM);
+      }
+      view.left_out_reason = c.delimited
+                                 ? "a value missing or a method undefined"
+                                 : "a method undefined";
+      view.skips_undefined = true;
+    }
+    if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
+    if (c.options.html) c.html.AddComparison(view);
+  }
+  if (s.driver.ITRG == -1) {
+    s.driver.ITRG = 0;
+    c.replaying = c.replay.usable() && c.incomplete_line == 0;
+    if (!c.files.input.Rewind()) {
+      return ReadFailed(c.options.input, errno);
+    }
+    HeaderFacts facts;
+    RunStatus status =
+        c.delimited ? ReadDelimitedHeader(s, c, facts)
+                    : ReadSiteHeader(c.options.input, s, c.files.input, facts);
+    if (!status.ok()) return status;
+  }
+  ClearComparison(s.store, s.stats);
+  s.driver.I = 0;
+  return {};
+}
+
+// The all-years pass, then the per-year pass with its year segments, until
+// the end of the input or a stop.
+RunStatus RunPasses(ProgramState& s, PassContext& c) {
+  DriverState& d = s.driver;
+  for (;;) {
+    d.I = d.I + 1;
+    WriteYearBlockIfSegmentStarts(s, c);
+    RunStatus stop;
+    RecordRead read =
+        c.replaying ? ReplayRecord(s, c) : ReadRecord(s, c, &stop);
+    if (read == RecordRead::kStop) return stop;
+    if (read == RecordRead::kRecord && OpensNextYear(s)) {
+      if (c.replaying) {
+        c.replay.StepBack();
+      } else if (!c.files.input.StepBack()) {
+        return ReadFailed(c.options.input, errno);
+      }
+      read = RecordRead::kEndOfComparison;
+    }
+    if (read == RecordRead::kRecord) {
+      d.JYR = s.day.YEAR;
+      if (!HasSlot(s.day)) {
+        return DataStop(c.options.input, c.files.input.line_number(),
+                        Join({NoSlot(s.day), "; the run stops here"}));
+      }
+      ProcessRecord(s, c);
+      continue;
+    }
+    // A comparison that read nothing but the end of the file is the one
+    // after the last year segment: the input is done. Its year block,
+    // written before the read, repeats the last year.
+    if (d.I <= 1) return {};
+    RunStatus status = EndComparison(s, c);
+    if (!status.ok()) return status;
+  }
+}
+
+// The input's length in bytes; -1 when it is not a regular file.
+std::int64_t InputBytes(const RunOptions& options) {
+  struct stat st {};
+  if (::stat(options.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return -1;
+  }
+  return st.st_size;
+}
+
+// Whether the daily lines are written on a thread of their own.
+bool UseWriterThread(const RunOptions& options, std::int64_t input_bytes) {
+  switch (options.writer_thread) {
+    case WriterThread::kNever:
+      return false;
+    case WriterThread::kAlways:
+      return true;
+    case WriterThread::kAuto:
+      break;
+  }
+  return input_bytes >= 0 && WriterThreadPays(input_bytes);
+}
+
+// The header, then both passes; the writer thread, if any, is running.
+RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
+                             const RunMemory& memory) {
+  s.driver.ITRG = -1;
+  s.driver.I = 0;
+  // The tables sized before the first day.
+  SizeStore(s.store, memory.slots_per_month);
+  s.w.TAVG.Reserve(12 * memory.slots_per_month);
+  if (c.options.html) c.html.ReserveDays(memory.chart_days);
+  SetKimberlyConstants(s.kim);
+  SetCropConstants(s.crop);
+  if (c.options.csv) {
+    c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
+  }
+  HeaderFacts facts;
+  RunStatus status =
+      c.delimited ? ReadDelimitedHeader(s, c, facts)
+                  : ReadSiteHeader(c.options.input, s, c.files.input, facts);
+  if (status.ok()) c.checks.CheckHeader(s.site, s.day.YEAR, facts);
+  if (status.ok()) status = CheckSiteHeights(c.options.input, s, facts);
+  if (!status.ok()) return status;
+  WriteSiteLine(s.site, s.day.YEAR, c.files.report);
+  if (c.options.csv || c.options.html) {
+    const StationFacts station =
+        FactsOfStation(c.options.input, s.site, s.day.YEAR);
+    if (c.options.csv) c.csv.Begin(station);
+    if (c.options.html) c.html.Begin(station);
+  }
+  return RunPasses(s, c);
+}
+
+// The header, then both passes, for an input of input_bytes bytes (-1:
+// not known).
+RunStatus RunComparisons(ProgramState& s, PassContext& c,
+                         std::int64_t input_bytes, const RunMemory& memory) {
+  // The writer thread first: a thread takes a while to come up (0.3 to
+  // 2 ms here), time the tables' setting up and the header's reading now
+  // cover. Until the first day it has only its idle work.
+  if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
+  const RunStatus status = RunHeaderAndPasses(s, c, memory);
+  c.writer.Finish();  // also after a stop in the header or the first pass
+  if (status.ok() && c.incomplete_line > 0) {
+    return DataStop(c.options.input, c.incomplete_line,
+                    "the file ends inside this daily record; it was not "
+                    "used");
+  }
+  return status;
+}
+
+// One line for the findings of the checks: how many, in the header and
+// in how many records, and where they are listed.
+std::string FindingsSummary(const DataChecks& checks, bool listed) {
+  const std::int64_t n = checks.findings();
+  const std::int64_t header = checks.header_findings();
+  const std::int64_t records = checks.records_with_findings();
+  std::string text;
+  text.reserve(128);  // one allocation, however many findings
+  text += std::to_string(n);
+  text += n == 1 ? " finding in " : " findings in ";
+  if (header > 0) text += "the header";
+  if (header > 0 && records > 0) text += " and ";
+  if (records > 0) {
+    text += std::to_string(records);
+    text += records == 1 ? " record" : " records";
+  }
+  text += listed ? "; checks.csv lists them"
+                 : "; etcross --check lists them in checks.csv";
+  return text;
+}
+
+}  // namespace
+
+DayResults ComputeDay(const Observation& day, std::int32_t I, ProgramState& s) {
+  ComputeTemperatureTerms(s.site, day, I, s.w);
+  ComputeRadiationBalance(s.site, day, s.cal, s.w);
+  ComputeWindTerms(s.site, day, s.w);
+  const MethodInputs in{s.site, day, I, s.cal, s.w, s.crop};
+  MethodTerms terms{s.pm, s.st, s.kim, s.hg};
+  DayResults results;
+  for (const std::size_t m : kStepOrder) {
+    results.et[m] = kMethods[m].compute(in, terms);
+  }
+  return results;
+}
+
+int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err) {
+  const std::int64_t input_bytes = InputBytes(options);
+  const RunMemory memory = PlanRunMemory(options, input_bytes);
+  // The station's tables, day ring and output buffers in huge pages made
+  // present at once: 0.15 ms against some 0.7 ms of first touches of their
+  // pages on a 25-year station, for 1.4 MB more of peak memory. Given back
+  // after everything in it, however the run ends.
+  struct Arena {
+    explicit Arena(int huge_pages) {
+      if (huge_pages > 0) SetUpRunArena(huge_pages);
+    }
+    ~Arena() { ReleaseRunArena(); }
+  } const arena(options.run_arena ? memory.huge_pages : 0);
+  auto state = std::make_unique<ProgramState>();
+  auto files = std::make_unique<RunFiles>();
+  std::unique_ptr<PassContext> context;
+  RunStatus status = OpenRunFiles(options, *files);
+  if (!status.ok()) {
+    Diagnose(err, status);
+    return status.exit;
+  }
+  context = std::make_unique<PassContext>(options, *files, console);
+  status = SetUpInput(options, *context);
+  if (status.ok()) {
+    status = RunComparisons(*state, *context, input_bytes, memory);
+  }
+  Diagnose(err, status);
+  if (status.exit == kExitFileFailed || status.exit == kExitNotStarted) {
+    return status.exit;
+  }
+  // The tables that close the run, with what was read before any stop.
+  if (options.csv) {
+    context->csv.WriteClosingTables(files->totals_csv, files->annual_csv,
+                                    files->site_csv, files->data_package);
+  }
+  if (options.html) context->html.Finish(files->html, &context->checks);
+  // A normal end and a stop on the data both keep what was written.
+  const RunStatus commit = CommitRunFiles(options, *files);
+  Diagnose(err, commit);
+  if (commit.exit != kExitNormal) return commit.exit;
+  if (context->checks.findings() > 0) {
+    Diagnose(err,
+             RunStatus::Fail(status.exit, options.input, 0,
+                             FindingsSummary(context->checks, options.check)));
+  }
+  return status.exit;
+}
+
+}  // namespace etcross
