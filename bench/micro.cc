@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bench/station_generator.h"
-#include "input/normalise.h"
 #include "outputs/daily_files.h"
 #include "outputs/negative_log.h"
 #include "run/program_state.h"
@@ -60,7 +59,7 @@ void BM_ComputeDay(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;  // not open: a log line would go nowhere
   etcross::NegativeLog log(negdata);
-  const Observation day = Normalise(s->day);
+  const Observation day = FixedLayoutObservation(s->day);
   for (auto _ : state) {
     const DayResults results = ComputeDay(day, 1, *s);
     FileDayResults(results, day, s->store, log);
@@ -73,7 +72,7 @@ void BM_FormatDailyLines(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;
   etcross::NegativeLog log(negdata);
-  const Observation obs = Normalise(s->day);
+  const Observation obs = FixedLayoutObservation(s->day);
   FileDayResults(ComputeDay(obs, 1, *s), obs, s->store, log);
   s->store.KNT = 2;  // no headings
   DailyFiles files;

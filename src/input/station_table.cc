@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "input/delimited.h"
+#include "input/delimited_text.h"
 #include "platform/diagnostic.h"
 #include "platform/file_stem.h"
 #include "platform/join.h"

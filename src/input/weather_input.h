@@ -9,6 +9,7 @@
 
 #include "input/free_format.h"
 #include "input/line_source.h"
+#include "input/observation.h"
 #include "platform/real32.h"
 
 namespace etcross {
@@ -58,5 +59,10 @@ ReadOutcome ReadSiteLine(FreeFormatReader& reader, LineSource& src,
                          ReadFailure* failure = nullptr);
 ReadOutcome ReadDailyRecord(FreeFormatReader& reader, LineSource& src,
                             DailyRecord& day, ReadFailure* failure = nullptr);
+
+// The fixed layout's record already holds degrees C, kPa, MJ/m2/day, m/s
+// at ZM and the rain as read, and a null field keeps the previous record's
+// value: its observation is the record's values, none missing.
+Observation FixedLayoutObservation(const DailyRecord& day);
 
 }  // namespace etcross

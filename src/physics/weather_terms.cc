@@ -1,6 +1,6 @@
 #include "physics/weather_terms.h"
 
-#include "input/units.h"
+#include "input/humidity.h"
 #include "platform/diagnostic.h"
 #include "platform/join.h"
 

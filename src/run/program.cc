@@ -5,8 +5,8 @@
 #include <new>
 #include <string_view>
 
+#include "input/columns.h"
 #include "input/free_format.h"
-#include "input/station_layout.h"
 #include "input/station_table.h"
 #include "platform/diagnostic.h"
 #include "platform/join.h"

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "comparison/undefined_days.h"
-#include "input/delimited.h"
-#include "input/normalise.h"
-#include "input/station_layout.h"
+#include "input/delimited_reader.h"
+#include "input/delimited_text.h"
 #include "input/station_table.h"
 #include "outputs/csv_tables.h"
 #include "outputs/daily_files.h"
@@ -382,7 +381,8 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     return;
   }
   UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
-  const Observation obs = c.delimited ? c.delimited_row : Normalise(s.day);
+  const Observation obs =
+      c.delimited ? c.delimited_row : FixedLayoutObservation(s.day);
   DayResults results = ComputeDay(obs, s.driver.I, s);
   const bool left_out = c.skip_undefined && MarkUndefined(obs, results);
   NegativeSink& negatives = s.driver.ITRG == -1

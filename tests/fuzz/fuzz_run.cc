@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "input/delimited.h"
+#include "input/delimited_text.h"
 #include "run/output_files.h"
 #include "run/run.h"
 

@@ -31,4 +31,9 @@ bool SplitCells(std::string_view row, char delimiter,
 // title of the fixed layout.
 bool IsDelimitedHeader(std::string_view first_line);
 
+// The text without blanks, tabs and a carriage return around it.
+std::string_view TrimBlanks(std::string_view text);
+// Whether two texts are equal but for the case of ASCII letters.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace etcross

@@ -1,6 +1,6 @@
 // Which column of a delimited station file holds which quantity, in which
-// unit; its dates; its missing-value codes; and the normalising of one of
-// its rows into a day's observation in SI units.
+// unit; its dates; its missing-value codes: what the user says of them
+// (--columns entries, description files) and what a header row shows.
 #pragma once
 
 #include <array>
@@ -10,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/free_format.h"
-#include "input/line_source.h"
-#include "input/observation.h"
 #include "input/units.h"
 
 namespace etcross {
@@ -128,43 +125,5 @@ struct StationLayout {
 std::string ResolveLayout(const ColumnChoice& choice,
                           std::span<const std::string_view> header,
                           StationLayout& layout);
-
-// Where a row could not be read.
-struct RowFailure {
-  Column column = Column::kDate;
-  std::string text;  // the cell as written, cut to 40 characters
-  std::string why;
-};
-
-// The observation of one row: its date and every quantity in SI, a
-// missing cell (empty, NA, NaN or one of the codes) marked missing and
-// NaN, EDPT from the chosen humidity form (missing when any of its inputs
-// is). False when the date cannot be read or a cell is neither a number
-// nor a missing-value code.
-bool NormaliseRow(const StationLayout& layout,
-                  std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure);
-
-// Reads a delimited station file's rows, one observation each, from a
-// line source whose first line is its header.
-class DelimitedReader {
- public:
-  // Reads the header from the source's next line and finds choice's columns
-  // in it. Returns why the file cannot be read, or an empty string.
-  std::string ReadHeader(LineSource& src, const ColumnChoice& choice);
-  // The next row's observation; blank lines are skipped. kUnreadable with
-  // failure saying why; kEndOfFile at the end (or a read error: the
-  // source's error() tells).
-  ReadOutcome Next(LineSource& src, Observation& day, RowFailure* failure);
-  // The header of a column as the file writes it.
-  std::string_view HeaderOf(Column c) const;
-
- private:
-  char delimiter_ = ',';
-  StationLayout layout_;
-  std::vector<std::string> header_;
-  std::vector<std::string_view> cells_;
-  std::string scratch_;
-};
 
 }  // namespace etcross

@@ -1,4 +1,4 @@
-#include "input/station_layout.h"
+#include "input/delimited_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "input/delimited.h"
+#include "input/delimited_text.h"
 
 namespace etcross {
 namespace {

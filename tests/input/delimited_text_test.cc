@@ -1,4 +1,4 @@
-#include "input/delimited.h"
+#include "input/delimited_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "input/delimited.h"
+#include "input/delimited_text.h"
 
 #include <array>
 #include <charconv>
@@ -27,6 +27,10 @@ bool IsNumber(std::string_view cell) {
       std::from_chars(cell.data(), cell.data() + cell.size(), value);
   return !cell.empty() && res.ec == std::errc() &&
          res.ptr == cell.data() + cell.size();
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsLetter(char c) {
@@ -118,6 +122,25 @@ bool IsDelimitedHeader(std::string_view first_line) {
     if (!cell.empty() && IsLetter(cell.front())) named = true;
   }
   return named;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (Lower(a[k]) != Lower(b[k])) return false;
+  }
+  return true;
 }
 
 }  // namespace etcross

@@ -1,0 +1,256 @@
+#include "input/columns.h"
+
+#include <charconv>
+
+#include "input/delimited_text.h"
+#include "platform/join.h"
+
+namespace etcross {
+namespace {
+
+constexpr std::size_t Index(Column c) { return static_cast<std::size_t>(c); }
+
+// Whether a header cell is one of the '|'-separated names.
+bool Recognised(std::string_view cell, std::string_view names) {
+  for (;;) {
+    const std::size_t bar = names.find('|');
+    if (SameIgnoringCase(cell, names.substr(0, bar))) return true;
+    if (bar == std::string_view::npos) return false;
+    names.remove_prefix(bar + 1);
+  }
+}
+
+int FindColumnName(std::string_view name) {
+  for (std::size_t k = 0; k < kColumns.size(); ++k) {
+    if (kColumns[k].name == name) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+std::string ColumnNames() {
+  std::string names;
+  for (const ColumnInfo& c : kColumns) {
+    if (!names.empty()) names += ", ";
+    names += c.name;
+  }
+  return names;
+}
+
+// One entry NAME[=HEADER][:UNIT] or humidity=FORM.
+std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
+  entry = TrimBlanks(entry);
+  if (entry.empty()) return {};
+  const std::size_t eq = entry.find('=');
+  std::string_view name = TrimBlanks(entry.substr(0, eq));
+  std::string_view rest =
+      eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
+  std::string_view unit_name;
+  bool has_unit = false;
+  if (eq == std::string_view::npos) {
+    const std::size_t colon = name.find(':');
+    if (colon != std::string_view::npos) {
+      unit_name = TrimBlanks(name.substr(colon + 1));
+      name = TrimBlanks(name.substr(0, colon));
+      has_unit = true;
+    }
+  } else {
+    const std::size_t colon = rest.rfind(':');
+    if (colon != std::string_view::npos) {
+      unit_name = TrimBlanks(rest.substr(colon + 1));
+      rest = rest.substr(0, colon);
+      has_unit = true;
+    }
+  }
+  if (name == "humidity") {
+    for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
+      if (kHumidityForms[k].name == TrimBlanks(rest)) {
+        choice.humidity = static_cast<int>(k);
+        return {};
+      }
+    }
+    return Join({"unknown humidity form '", TrimBlanks(rest),
+                 "' (known: ea, tdew, rh, rhmean)"});
+  }
+  const int column = FindColumnName(name);
+  if (column < 0) {
+    return Join({"unknown quantity '", name, "' (known: ", ColumnNames(),
+                 ", humidity)"});
+  }
+  const ColumnInfo& info = kColumns[static_cast<std::size_t>(column)];
+  ColumnChoice::Entry& e = choice.entries[static_cast<std::size_t>(column)];
+  if (eq != std::string_view::npos) {
+    e.header = std::string(TrimBlanks(rest));
+    e.named = true;
+  }
+  if (has_unit) {
+    if (info.dated) {
+      return Join({"the ", name, " column takes no unit"});
+    }
+    std::string error;
+    e.unit = FindUnit(info.measure, unit_name, &error);
+    if (e.unit == nullptr) return Join({name, ": ", error});
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ParseColumnEntries(std::string_view text, ColumnChoice& choice) {
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    std::string error = ParseEntry(text.substr(0, comma), choice);
+    if (!error.empty()) return error;
+    if (comma == std::string_view::npos) return {};
+    text.remove_prefix(comma + 1);
+  }
+}
+
+void ParseMissingCodes(std::string_view text, ColumnChoice& choice) {
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view code = TrimBlanks(text.substr(0, comma));
+    if (!code.empty()) choice.missing.emplace_back(code);
+    if (comma == std::string_view::npos) return;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string ParseDescription(std::string_view text, ColumnChoice& choice,
+                             std::int64_t* error_line) {
+  std::int64_t line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    const std::size_t hash = line.find('#');
+    line = TrimBlanks(line.substr(0, hash));
+    if (line.empty()) continue;
+    const std::size_t eq = line.find('=');
+    std::string error;
+    if (eq != std::string_view::npos &&
+        TrimBlanks(line.substr(0, eq)) == "missing") {
+      ParseMissingCodes(line.substr(eq + 1), choice);
+    } else {
+      error = ParseEntry(line, choice);
+    }
+    if (!error.empty()) {
+      *error_line = line_number;
+      return error;
+    }
+  }
+  return {};
+}
+
+std::string ResolveLayout(const ColumnChoice& choice,
+                          std::span<const std::string_view> header,
+                          StationLayout& layout) {
+  layout.index.fill(-1);
+  for (std::size_t c = 0; c < kColumnCount; ++c) {
+    const ColumnChoice::Entry& e = choice.entries[c];
+    layout.unit[c] = e.unit;
+    if (layout.unit[c] == nullptr && !kColumns[c].dated) {
+      // The measure's SI unit: the first of its units in the table.
+      for (const Unit& u : kUnits) {
+        if (u.measure == kColumns[c].measure) {
+          layout.unit[c] = &u;
+          break;
+        }
+      }
+    }
+    int found = -1;
+    for (std::size_t k = 0; k < header.size(); ++k) {
+      const std::string_view cell = TrimBlanks(header[k]);
+      const bool match = e.named
+                             ? SameIgnoringCase(cell, e.header)
+                             : Recognised(cell, kColumns[c].headers) &&
+                                   // An empty header cell is a date only first.
+                                   (!cell.empty() || k == 0);
+      if (!match) continue;
+      if (found >= 0) {
+        return Join({"two columns could be ", kColumns[c].name, ": '",
+                     TrimBlanks(header[static_cast<std::size_t>(found)]),
+                     "' and '", cell, "'; name one with --columns ",
+                     kColumns[c].name, "=HEADER"});
+      }
+      found = static_cast<int>(k);
+    }
+    if (e.named && found < 0) {
+      return Join(
+          {"no column '", e.header, "' in the header for ", kColumns[c].name});
+    }
+    layout.index[c] = found;
+  }
+  // A column is read for one quantity only.
+  for (std::size_t c = 0; c < kColumnCount; ++c) {
+    for (std::size_t d = c + 1; d < kColumnCount; ++d) {
+      if (layout.index[c] >= 0 && layout.index[c] == layout.index[d]) {
+        return Join(
+            {"column '",
+             TrimBlanks(header[static_cast<std::size_t>(layout.index[c])]),
+             "' is named for both ", kColumns[c].name, " and ",
+             kColumns[d].name});
+      }
+    }
+  }
+  auto has = [&layout](Column c) { return layout.index[Index(c)] >= 0; };
+  if (has(Column::kDate)) {
+    layout.date = DateForm::kDateColumn;
+  } else if (has(Column::kYear) && has(Column::kMonth) && has(Column::kDay)) {
+    layout.date = DateForm::kYearMonthDay;
+  } else if (has(Column::kYear) && has(Column::kDoy)) {
+    layout.date = DateForm::kYearDoy;
+  } else {
+    return "no date: the header needs a date column, year, month and day "
+           "columns, or year and doy columns (name them with --columns "
+           "date=HEADER and so on)";
+  }
+  for (Column c : {Column::kTmax, Column::kTmin, Column::kRs, Column::kWind}) {
+    if (!has(c)) {
+      return Join({"no column for ", kColumns[Index(c)].name,
+                   ": name it with --columns ", kColumns[Index(c)].name,
+                   "=HEADER:UNIT"});
+    }
+  }
+  auto form_present = [&has](const HumidityInfo& form) {
+    for (std::size_t k = 0; k < form.column_count; ++k) {
+      if (!has(form.columns[k])) return false;
+    }
+    return true;
+  };
+  if (choice.humidity >= 0) {
+    const HumidityInfo& form =
+        kHumidityForms[static_cast<std::size_t>(choice.humidity)];
+    if (!form_present(form)) {
+      return Join({"humidity=", form.name,
+                   " but the header has no column "
+                   "for it"});
+    }
+    layout.humidity = choice.humidity;
+  } else {
+    layout.humidity = -1;
+    for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
+      if (form_present(kHumidityForms[k])) {
+        layout.humidity = static_cast<int>(k);
+        break;
+      }
+    }
+    if (layout.humidity < 0) {
+      return "no humidity: the header needs a column for ea, tdew, rhmax "
+             "and rhmin, or rhmean (--columns tdew=HEADER:UNIT and so on)";
+    }
+  }
+  layout.missing_text = choice.missing;
+  layout.missing_numbers.clear();
+  for (const std::string& code : choice.missing) {
+    double value;
+    const auto res =
+        std::from_chars(code.data(), code.data() + code.size(), value);
+    if (res.ec == std::errc() && res.ptr == code.data() + code.size()) {
+      layout.missing_numbers.push_back(value);
+    }
+  }
+  return {};
+}
+
+}  // namespace etcross
