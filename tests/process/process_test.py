@@ -1385,7 +1385,7 @@ def network(folder, count, sub="."):
 
 
 class Network(unittest.TestCase):
-    """The README's recipes over 60 stations: each station's outputs as its
+    """The reference's network recipes over 60 stations: each station's outputs as its
     own single run, and every comparison.csv stacked into one table."""
     COUNT = 60
 
@@ -1400,13 +1400,13 @@ class Network(unittest.TestCase):
                 self.assertEqual(d.read(os.path.join(out, stem, f)),
                                  d.read(os.path.join(single, f)), (stem, f))
 
-    def readme_blocks(self):
-        """The code blocks of the README's section on station networks, up
+    def recipe_blocks(self):
+        """The code blocks of the reference's section on station networks, up
         to the cluster's: (language, text)."""
-        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
-            readme = f.read()
-        section = readme[readme.index("### Running a station network"):
-                         readme.index("**On a cluster**")]
+        with open(os.path.join(SOURCE_DIR, "doc", "reference.md")) as f:
+            reference = f.read()
+        section = reference[reference.index("### Running a station network"):
+                            reference.index("**On a cluster**")]
         return re.findall(r"```(\w+)\n(.*?)```", section, re.S)
 
     def run_recipe(self, d, script):
@@ -1417,8 +1417,8 @@ class Network(unittest.TestCase):
                            capture_output=True, timeout=600)
         self.assertEqual(r.returncode, 0, (script, r.stderr))
 
-    def test_readme_recipes_from_a_fresh_folder(self):
-        blocks = self.readme_blocks()
+    def test_recipes_from_a_fresh_folder(self):
+        blocks = self.recipe_blocks()
         self.assertEqual([lang for lang, _ in blocks], ["sh", "sh", "python"])
         # The first block: a line that makes out/, then each recipe.
         parts = blocks[0][1].split("\n\n")
@@ -1519,6 +1519,7 @@ class Installed(unittest.TestCase):
             program = os.path.join(prefix.path, "bin", "etcross")
             for rel in ["share/man/man1/etcross.1",
                         "share/doc/etcross/README.md",
+                        "share/doc/etcross/doc/reference.md",
                         "share/doc/etcross/LICENSE"]:
                 self.assertTrue(os.path.isfile(os.path.join(prefix.path, rel)),
                                 rel)
