@@ -7,11 +7,24 @@
 #include "input/delimited_text.h"
 #include "input/humidity.h"
 #include "platform/civil_date.h"
+#include "platform/join.h"
 
 namespace etcross {
 namespace {
 
 constexpr std::size_t Index(Column c) { return static_cast<std::size_t>(c); }
+
+// A cell without the blanks around it.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
 
 bool ParseWhole(std::string_view text, std::int32_t* value) {
   const auto res =
@@ -165,6 +178,11 @@ bool NormaliseRow(const StationLayout& layout,
     const std::string_view text = cell(static_cast<Column>(c));
     if (ReadCell(layout, text, &value, &bad)) {
       si[c] = ToSI(*layout.unit[c], value);
+      // A value no float holds would be stored as infinite.
+      if (std::isinf(static_cast<float>(si[c]))) {
+        return fail(static_cast<Column>(c),
+                    "beyond the range of a 32-bit float (about 3.4e38)");
+      }
       have[c] = true;
     } else if (bad) {
       return fail(static_cast<Column>(c),
@@ -223,7 +241,13 @@ bool NormaliseRow(const StationLayout& layout,
 std::string DelimitedReader::ReadHeader(LineSource& src,
                                         const ColumnChoice& choice) {
   std::string_view line;
+  previous_decimals_ = -1;
+  previous_empty_ = true;
   if (!src.NextLine(&line)) return "the file is empty";
+  if (src.truncated()) {
+    return Join({"the header row is longer than ",
+                 std::to_string(LineSource::kMaxLine), " bytes"});
+  }
   line = WithoutByteOrderMark(line);
   delimiter_ = FindDelimiter(line);
   if (delimiter_ == '\0' || !SplitCells(line, delimiter_, cells_, scratch_)) {
@@ -240,16 +264,66 @@ ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
   do {
     if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
   } while (line.find_first_not_of(" \t") == std::string_view::npos);
-  if (!SplitCells(line, delimiter_, cells_, scratch_)) {
+  auto refuse_row = [&](std::string why) {
     if (failure != nullptr) {
       failure->column = Column::kDate;
       failure->text = Cut(line);
-      failure->why = "a quote is not closed on the line";
+      failure->why = std::move(why);
+      failure->whole_row = true;
     }
     return ReadOutcome::kUnreadable;
+  };
+  // A longer row comes cut: its cells after the cut would be lost, and the
+  // cell at the cut read short.
+  if (src.truncated()) {
+    return refuse_row(
+        Join({"the row is longer than ", std::to_string(LineSource::kMaxLine),
+              " bytes; it was not used"}));
   }
+  if (!SplitCells(line, delimiter_, cells_, scratch_)) {
+    return refuse_row("a quote is not closed on the line");
+  }
+  if (src.unterminated()) {
+    if (std::string why = CutLastRow(); !why.empty()) {
+      return refuse_row(std::move(why));
+    }
+  }
+  const std::string_view last =
+      cells_.empty() ? std::string_view() : Trimmed(cells_.back());
+  const std::size_t point = last.find('.');
+  previous_decimals_ = point == std::string_view::npos
+                           ? -1
+                           : static_cast<int>(last.size() - point - 1);
+  previous_empty_ = last.empty();
   return NormaliseRow(layout_, cells_, day, failure) ? ReadOutcome::kDone
                                                      : ReadOutcome::kUnreadable;
+}
+
+std::string DelimitedReader::CutLastRow() const {
+  // A download or a copy that stopped mid-row leaves a last row without
+  // its line feed, shorter than the rows before: fewer cells, or a last
+  // cell with fewer digits after its point (4.9 arrived as 4) or none.
+  constexpr std::string_view kCut =
+      "; the file seems cut in this row (give the row its line end if it "
+      "is whole)";
+  if (cells_.size() < header_.size()) {
+    return Join({"the last row ends the file without a line end and has ",
+                 std::to_string(cells_.size()), " of the header's ",
+                 std::to_string(header_.size()), " cells", kCut});
+  }
+  const std::string_view last = Trimmed(cells_.back());
+  const std::size_t point = last.find('.');
+  const int decimals = point == std::string_view::npos
+                           ? -1
+                           : static_cast<int>(last.size() - point - 1);
+  if ((last.empty() && !previous_empty_) ||
+      (!last.empty() && decimals < previous_decimals_)) {
+    return Join(
+        {"the last row ends the file without a line end and its "
+         "last cell '",
+         Cut(last), "' has fewer digits than the row before's", kCut});
+  }
+  return {};
 }
 
 std::string_view DelimitedReader::HeaderOf(Column c) const {

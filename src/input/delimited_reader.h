@@ -19,6 +19,7 @@ struct RowFailure {
   Column column = Column::kDate;
   std::string text;  // the cell as written, cut to 40 characters
   std::string why;
+  bool whole_row = false;  // the row itself is wrong, not one cell: why says
 };
 
 // The observation of one row: its date and every quantity in SI, a
@@ -45,11 +46,20 @@ class DelimitedReader {
   std::string_view HeaderOf(Column c) const;
 
  private:
+  // Why the row just split, the last of the file and without its line
+  // feed, looks cut; empty when it looks whole.
+  std::string CutLastRow() const;
+
   char delimiter_ = ',';
   StationLayout layout_;
   std::vector<std::string> header_;
   std::vector<std::string_view> cells_;
   std::string scratch_;
+  // The last cell of the row before: its digits after the decimal point
+  // (-1: none), and whether it was empty. A last row that ends the file
+  // without a line feed and has fewer is taken for a cut one.
+  int previous_decimals_ = -1;
+  bool previous_empty_ = true;
 };
 
 }  // namespace etcross

@@ -26,6 +26,7 @@ void LineSource::Attach(int fd, bool owned) {
   buf_offset_ = 0;
   eof_ = false;
   truncated_ = false;
+  unterminated_ = false;
   error_ = 0;
   last_start_ = last_number_ = 0;
   next_number_ = 1;
@@ -79,6 +80,7 @@ bool LineSource::ReadMore() {
 
 bool LineSource::NextLine(std::string_view* line) {
   truncated_ = false;
+  unterminated_ = false;
   if (pos_ == end_ && !ReadMore()) return false;
   const std::int64_t start = buf_offset_ + static_cast<std::int64_t>(pos_);
   std::size_t searched = pos_;  // bytes before this hold no line feed
@@ -99,6 +101,7 @@ bool LineSource::NextLine(std::string_view* line) {
         // The last line, without a line feed.
         text = std::string_view(buf_.get() + pos_, end_ - pos_);
         pos_ = end_;
+        unterminated_ = true;
         break;
       }
       // A full buffer without a line feed: keep its first kMaxLine bytes

@@ -34,6 +34,9 @@ class LineSource {
   bool NextLine(std::string_view* line);
   // Whether the last line returned was longer than kMaxLine and cut.
   bool truncated() const { return truncated_; }
+  // Whether the last line returned ended the file without a line feed (a
+  // file cut in the middle of its last line looks so).
+  bool unterminated() const { return unterminated_; }
   // errno of a failed read or seek; 0 when none.
   int error() const { return error_; }
   // Positions the file at the start of the last line returned.
@@ -64,6 +67,7 @@ class LineSource {
   std::int64_t buf_offset_ = 0;  // file offset of buf_[0]
   bool eof_ = false;
   bool truncated_ = false;
+  bool unterminated_ = false;
   int error_ = 0;
   std::int64_t fail_after_ = -1;
   int fail_errno_ = 0;

@@ -344,6 +344,11 @@ RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop) {
     case ReadOutcome::kUnreadable:
       break;
   }
+  if (failure.whole_row) {
+    *stop = DataStop(c.options.input, c.files.input.line_number(),
+                     std::move(failure.why));
+    return RecordRead::kStop;
+  }
   const std::string_view header = c.delimited_rows.HeaderOf(failure.column);
   *stop =
       DataStop(c.options.input, c.files.input.line_number(),

@@ -765,6 +765,110 @@ class SiteLatitude(unittest.TestCase):
                 self.assertEqual(daily, [])
 
 
+
+DELIMITED_HEADER = b"date,tmax,tmin,tdew,rs,wind\n"
+DELIMITED_SITE = ["--site", "40,1200,2,2"]
+
+
+def delimited_rows(count, wind=b"3.1"):
+    """count July days of a delimited file, their wind as given."""
+    return b"".join(b"2001-07-%02d,33.0,14.0,5.0,29.0,%s\n" % (k + 1, wind)
+                    for k in range(count))
+
+
+class DelimitedRowsWhole(unittest.TestCase):
+    """A delimited row is used whole or refused with its line named: never
+    a value cut by a line's length or by the file's end, never a value no
+    float holds."""
+
+    def check(self, text, status, message, days):
+        with Folder() as d:
+            d.write("in.csv", text)
+            code, _, err = run(DELIMITED_SITE + ["--csv", "in.csv"], d.path)
+            self.assertEqual(code, status, err)
+            self.assertIn(message, err)
+            if status == 2:
+                self.assertEqual(os.listdir(d.path), ["in.csv"])
+                return []
+            rows = d.read("daily.csv").split(b"\r\n")[1:-1]
+            self.assertEqual(len(rows), days, err)
+            return rows
+
+    def test_rows_refused_with_their_line(self):
+        long_cell = b"1" * 70000
+        cases = [
+            # name, file, status, message, days used
+            ("a row over 64 KiB",
+             b"date,x,tmax,tmin,tdew,rs,wind\n2001-07-01," + long_cell +
+             b",21.25,14.0,5.0,29.0,3.1\n", 1,
+             b"in.csv:2: the row is longer than 65536 bytes", 0),
+            ("a header over 64 KiB",
+             DELIMITED_HEADER[:-1] + b",x" + long_cell + b"\n" +
+             delimited_rows(1), 2,
+             b"in.csv:1: the header row is longer than 65536 bytes", 0),
+            ("a last row short of cells, no line end",
+             DELIMITED_HEADER + delimited_rows(2) +
+             b"2001-07-03,33.0,14.0,5.0", 1,
+             b"in.csv:4: the last row ends the file without a line end and "
+             b"has 4 of the header's 6 cells", 2),
+            ("a last cell cut, no line end",
+             DELIMITED_HEADER + delimited_rows(2) +
+             b"2001-07-03,33.0,14.0,5.0,29.0,3", 1,
+             b"in.csv:4: the last row ends the file without a line end and "
+             b"its last cell '3' has fewer digits than the row before's", 2),
+            ("a last cell emptied, no line end",
+             DELIMITED_HEADER + delimited_rows(2) +
+             b"2001-07-03,33.0,14.0,5.0,29.0,", 1,
+             b"in.csv:4: the last row ends the file without a line end", 2),
+            ("1e39 as a temperature",
+             DELIMITED_HEADER + delimited_rows(1) +
+             b"2001-07-02,1e39,14.0,5.0,29.0,3.1\n", 1,
+             b"in.csv:3: cannot read tmax (column 'tmax') from '1e39': "
+             b"beyond the range of a 32-bit float", 1),
+            ("-1e39 as a wind speed",
+             DELIMITED_HEADER + b"2001-07-01,33.0,14.0,5.0,29.0,-1e39\n", 1,
+             b"in.csv:2: cannot read wind (column 'wind') from '-1e39': "
+             b"beyond the range of a 32-bit float", 0),
+        ]
+        for name, text, status, message, days in cases:
+            with self.subTest(name):
+                self.check(text, status, message, days)
+
+    def test_1e308_fahrenheit_is_beyond_float_in_celsius(self):
+        # 1e308 is a double, and (1e308 - 32) / 1.8 one too; no float is.
+        text = (b"date,tmax,tmin,tdew,rs,wind\n"
+                b"2001-07-01,1e308,57.2,41,29.0,3.1\n")
+        with Folder() as d:
+            d.write("in.csv", text)
+            code, _, err = run(DELIMITED_SITE + ["--columns", "tmax:F",
+                                                 "in.csv"], d.path)
+            self.assertEqual(code, 1, err)
+            self.assertIn(b"from '1e308': beyond the range of a 32-bit float",
+                          err)
+
+    def test_whole_rows_are_used(self):
+        # A last row without its line end that is whole is used; so is a
+        # row just under the bound, and the float's largest value.
+        filler = b"9" * (65536 - 200)
+        cases = [
+            ("last row whole, no line end",
+             DELIMITED_HEADER + delimited_rows(2) +
+             b"2001-07-03,33.0,14.0,5.0,29.0,3.3", 3),
+            ("last row without line end after empty last cells",
+             DELIMITED_HEADER.replace(b"\n", b",rain\n") +
+             b"2001-07-01,33.0,14.0,5.0,29.0,3.1,\n"
+             b"2001-07-02,33.0,14.0,5.0,29.0,3.1,", 2),
+            ("a row near 64 KiB",
+             b"date,x,tmax,tmin,tdew,rs,wind\n2001-07-01," + filler +
+             b",21.25,14.0,5.0,29.0,3.1\n", 1),
+        ]
+        for name, text, days in cases:
+            with self.subTest(name):
+                rows = self.check(text, 0, b"", days)
+                if name == "a row near 64 KiB":
+                    self.assertIn(b",21.25,14,", rows[0])
+
+
 def fixed_columns(line, widths):
     """Splits a fixed-column line by field widths."""
     out, at = [], 0
