@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outputs/csv_tables.h"
@@ -17,6 +18,10 @@
 namespace etcross {
 
 class DataChecks;
+
+// Where a section added to the page stands: after the site and the data,
+// after the all-years comparison, or at the end of the page.
+enum class PagePlace { kAfterSite, kAfterAllYears, kEnd };
 
 // The page is made as the run goes and written at its end, in the order a
 // reader wants it: the site and the data (period, days, the checks'
@@ -43,11 +48,23 @@ class HtmlReport {
   // not called), the comparisons, and with checks their findings.
   void Finish(OutputFile& out, const DataChecks* checks = nullptr);
 
- private:
+  // A section of the page made elsewhere (its own <section> with an id
+  // and an <h2>, drawn with outputs/html_report_svg.h), written at place
+  // in the order added.
+  void AddSection(PagePlace place, std::string html);
+
+  // A day as the figures keep it.
   struct Day {
     std::int32_t year, month, day;
     std::array<Real32, kMethodCount> et;
   };
+
+ private:
+  void AppendHead(std::string& page) const;
+  void AppendSite(std::string& page, const DataChecks* checks) const;
+  void AppendComparisons(std::string& page) const;
+  void AppendSections(std::string& page, PagePlace place) const;
+
   StationFacts station_;
   // Made present as it is reserved (a fault at each page's first touch
   // cost about 1 ms of a 25-year station's chart points).
@@ -61,6 +78,7 @@ class HtmlReport {
   std::array<std::int32_t, 12> left_out_{};  // of the all-years comparison
   std::string left_out_reason_;
   bool skips_undefined_ = false;  // days with a method undefined left out
+  std::vector<std::pair<PagePlace, std::string>> sections_;
 };
 
 // Appends v to four significant digits, without an exponent.

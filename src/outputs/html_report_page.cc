@@ -1,0 +1,227 @@
+// The page as written: its head and style, the site and the data with the
+// checks' findings, the comparisons, and the sections others add.
+#include <span>
+
+#include "outputs/data_checks.h"
+#include "outputs/html_report.h"
+#include "outputs/html_report_svg.h"
+
+namespace etcross {
+namespace {
+
+using namespace html;
+
+constexpr std::string_view kStyle =
+    "body{font-family:system-ui,-apple-system,'Segoe UI',Helvetica,Arial,"
+    "sans-serif;margin:1.5em;color:#222;max-width:1700px}"
+    "h1{font-size:1.4em;margin-bottom:.2em}h2{font-size:1.15em;"
+    "margin:1.4em 0 .4em;border-bottom:1px solid #ccc}"
+    "h3{font-size:1em;margin:1.2em 0 .3em}"
+    "p.note{color:#555;margin:.2em 0 .8em;font-size:.9em;max-width:60em}"
+    ".figures{display:flex;flex-wrap:wrap;gap:.6em 1.2em;"
+    "align-items:flex-start}"
+    "table.facts{font-size:.9em}table.facts th{text-align:left}"
+    "table.facts td{text-align:left}"
+    "details{margin:.3em 0}summary{cursor:pointer;font-weight:600}"
+    "ol.findings{font-size:.85em}"
+    ".comparison{display:flex;flex-wrap:wrap;gap:1.2em;align-items:flex-start;"
+    "break-inside:avoid;page-break-inside:avoid}"
+    "table{border-collapse:collapse;font-size:.8em;"
+    "font-variant-numeric:tabular-nums}"
+    "th,td{padding:1px 4px;text-align:right;border-bottom:1px solid #eee}"
+    "th{background:#f4f4f4}td.pair,th.pair{text-align:left;white-space:nowrap}"
+    "tr.group th{text-align:left;background:#e8e8e8}"
+    "svg{background:#fff}svg text{font-size:12px;fill:#333}"
+    "svg text.title{font-size:13px;font-weight:600}"
+    "@media print{body{margin:0}h2{break-after:avoid}}";
+
+// The findings of the checks of the data, under the site's table.
+void AppendChecks(std::string& page, const DataChecks& checks) {
+  page += "<h3>Checks of the data</h3><p class=\"note\">";
+  const std::int64_t n = checks.findings();
+  if (n == 0) {
+    page += "The checks found nothing.";
+  } else {
+    AppendInt(page, n);
+    page += n == 1 ? " finding" : " findings";
+    page += " (header: ";
+    AppendInt(page, checks.header_findings());
+    page += ", records: ";
+    AppendInt(page, checks.records_with_findings());
+    page +=
+        "); they change no value. etcross --check lists them all in "
+        "checks.csv.";
+  }
+  page += "</p>";
+  if (n == 0) return;
+  page +=
+      "<table><thead><tr><th class=\"pair\">check</th>"
+      "<th class=\"pair\">finds</th><th>findings</th></tr></thead>"
+      "<tbody>";
+  for (std::size_t k = 0; k < kChecks.size(); ++k) {
+    const std::int64_t count = checks.by_check()[k];
+    if (count == 0) continue;
+    page += "<tr><td class=\"pair\">";
+    page += kChecks[k].name;
+    page += "</td><td class=\"pair\">";
+    page += EscapeHtml(kChecks[k].finds);
+    page += "</td><td>";
+    AppendInt(page, count);
+    page += "</td></tr>";
+  }
+  page += "</tbody></table><ol class=\"findings\">";
+  for (const Finding& f : checks.first()) {
+    page += "<li>line ";
+    AppendInt(page, f.line);
+    if (!f.date.empty()) {
+      page += ", ";
+      page += EscapeHtml(f.date);
+    }
+    page += ": ";
+    page += EscapeHtml(f.message);
+    page += "</li>";
+  }
+  page += "</ol>";
+  if (n > static_cast<std::int64_t>(checks.first().size())) {
+    page += "<p class=\"note\">The first ";
+    AppendInt(page, static_cast<std::int64_t>(checks.first().size()));
+    page += " of them.</p>";
+  }
+}
+
+}  // namespace
+
+void HtmlReport::AppendHead(std::string& page) const {
+  const std::string title = EscapeHtml(station_.title);
+  page +=
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+      "<meta name=\"viewport\" content=\"width=device-width, "
+      "initial-scale=1\"/><title>";
+  page += title;
+  page += " \u2013 reference ET comparison</title><style>";
+  page += kStyle;
+  // The pairs' colours before their names in the tables.
+  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+    page += ".p";
+    AppendInt(page, static_cast<std::int64_t>(k));
+    page += "::before{content:\"\\25A0  \";color:";
+    page += kColours[k];
+    page += '}';
+  }
+  page += "</style></head><body>";
+  MarkerDefinitions(page);
+  page += "<h1>";
+  page += title;
+  if (station_.year != 0 || !station_.title.empty()) {
+    page += "\u2003";
+    AppendInt(page, station_.year);
+  }
+  page +=
+      "</h1><p class=\"note\">Reference evapotranspiration (ET) by seven "
+      "methods, mm/day, and their month-by-month comparison by regression "
+      "through the origin. A pair is named y vs x: its fit is y = b \u00d7 "
+      "x, so that b above 1 means y is higher, and x = y / b.</p>";
+}
+
+void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
+  page +=
+      "<section id=\"site\"><h2>Site and data</h2><table class=\"facts\">"
+      "<tbody><tr><th>Station</th><td>";
+  page += EscapeHtml(station_.key);
+  page += " (input file), title \u201c";
+  page += EscapeHtml(station_.title);
+  page += "\u201d</td></tr>";
+  struct Fact {
+    std::string_view name;
+    Real32 StationFacts::*value;
+    std::string_view unit;
+  };
+  static constexpr std::array<Fact, 5> kFacts = {{
+      {"Latitude", &StationFacts::LAT, "\u00b0 (north positive)"},
+      {"Longitude", &StationFacts::LONG, "\u00b0 (as given; not used)"},
+      {"Elevation", &StationFacts::ELEV, " m"},
+      {"Humidity measured at", &StationFacts::ZH, " m"},
+      {"Wind measured at", &StationFacts::ZM, " m"},
+  }};
+  for (const Fact& fact : kFacts) {
+    if (!station_.read) break;  // the run stopped in the header
+    page += "<tr><th>";
+    page += fact.name;
+    page += "</th><td>";
+    AppendNumber(page, station_.*fact.value);
+    page += fact.unit;
+    page += "</td></tr>";
+  }
+  page += period_text_;
+  std::int64_t left = 0;
+  for (const std::int32_t n : left_out_) left += n;
+  page += "<tr><th>Days left out</th><td>";
+  AppendInt(page, left);
+  if (left > 0) {
+    page += " (";
+    page += EscapeHtml(left_out_reason_);
+    page += ')';
+  } else if (!skips_undefined_) {
+    page += " (a day with an undefined value enters the fits as such)";
+  }
+  page += "</td></tr></tbody></table>";
+  if (checks != nullptr) AppendChecks(page, *checks);
+  page += "</section>";
+}
+
+void HtmlReport::AppendComparisons(std::string& page) const {
+  if (!days_.empty() || !all_text_.empty()) {
+    page += "<section class=\"comparison-block\" id=\"all\"><h2>All years";
+    if (!days_.empty()) {
+      page += " (";
+      AppendInt(page, days_.front().year);
+      if (days_.back().year != days_.front().year) {
+        page += "\u2013";
+        AppendInt(page, days_.back().year);
+      }
+      page += ')';
+    }
+    page += "</h2>";
+    page += scatter_text_;
+    page += all_text_;
+    page += days_text_;
+    page += "</section>";
+  } else {
+    page += "<p class=\"note\">The input holds no daily record.</p>";
+  }
+  AppendSections(page, PagePlace::kAfterAllYears);
+  if (!years_text_.empty()) {
+    page +=
+        "<section id=\"years\"><h2>Each year</h2><p class=\"note\">The "
+        "monthly fits of each calendar year; open a year to see its "
+        "table.</p>";
+    page += years_text_;
+    page += "</section>";
+  }
+}
+
+void HtmlReport::AddSection(PagePlace place, std::string html) {
+  sections_.push_back({place, std::move(html)});
+}
+
+void HtmlReport::AppendSections(std::string& page, PagePlace place) const {
+  for (const auto& [where, html] : sections_) {
+    if (where == place) page += html;
+  }
+}
+
+void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
+  if (!drawn_) DrawDays();
+  std::string page;
+  page.reserve(64 * 1024 + scatter_text_.size() + days_text_.size() +
+               all_text_.size() + years_text_.size());
+  AppendHead(page);
+  AppendSite(page, checks);
+  AppendSections(page, PagePlace::kAfterSite);
+  AppendComparisons(page);
+  AppendSections(page, PagePlace::kEnd);
+  page += "</body></html>";
+  file.WriteLine(page);
+}
+
+}  // namespace etcross
