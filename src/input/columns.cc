@@ -83,12 +83,16 @@ std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
     e.named = true;
   }
   if (has_unit) {
-    if (info.dated) {
-      return Join({"the ", name, " column takes no unit"});
-    }
     std::string error;
-    e.unit = FindUnit(info.measure, unit_name, &error);
-    if (e.unit == nullptr) return Join({name, ": ", error});
+    if (column == static_cast<int>(Column::kDate)) {
+      if (!FindDateFormat(unit_name, &e.date_format, &error)) {
+        return Join({name, ": ", error});
+      }
+    } else if (info.dated) {
+      return Join({"the ", name, " column takes no unit"});
+    } else if (!ParseScaledUnit(info.measure, unit_name, &e.unit, &error)) {
+      return Join({name, ": ", error});
+    }
   }
   return {};
 }
@@ -149,11 +153,11 @@ std::string ResolveLayout(const ColumnChoice& choice,
   for (std::size_t c = 0; c < kColumnCount; ++c) {
     const ColumnChoice::Entry& e = choice.entries[c];
     layout.unit[c] = e.unit;
-    if (layout.unit[c] == nullptr && !kColumns[c].dated) {
+    if (layout.unit[c].unit == nullptr && !kColumns[c].dated) {
       // The measure's SI unit: the first of its units in the table.
       for (const Unit& u : kUnits) {
         if (u.measure == kColumns[c].measure) {
-          layout.unit[c] = &u;
+          layout.unit[c].unit = &u;
           break;
         }
       }
@@ -194,6 +198,7 @@ std::string ResolveLayout(const ColumnChoice& choice,
     }
   }
   auto has = [&layout](Column c) { return layout.index[Index(c)] >= 0; };
+  layout.date_format = choice.entries[Index(Column::kDate)].date_format;
   if (has(Column::kDate)) {
     layout.date = DateForm::kDateColumn;
   } else if (has(Column::kYear) && has(Column::kMonth) && has(Column::kDay)) {

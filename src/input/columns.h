@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/dates.h"
 #include "input/units.h"
 
 namespace etcross {
@@ -83,9 +84,11 @@ inline constexpr std::array<HumidityInfo, 4> kHumidityForms = {{
 // description file. Later entries replace earlier ones.
 struct ColumnChoice {
   struct Entry {
-    std::string header;          // the column's header; empty: recognise it
-    bool named = false;          // the entry names the column's header
-    const Unit* unit = nullptr;  // nullptr: the measure's SI unit
+    std::string header;  // the column's header; empty: recognise it
+    bool named = false;  // the entry names the column's header
+    ScaledUnit unit;     // unit.unit nullptr: the measure's SI unit
+    // The date column's form; kIsoOrUs when none is given.
+    DateFormat date_format = DateFormat::kIsoOrUs;
   };
   std::array<Entry, kColumnCount> entries;
   int humidity = -1;  // a kHumidityForms index; -1: the default order
@@ -110,8 +113,9 @@ enum class DateForm : std::uint8_t { kDateColumn, kYearMonthDay, kYearDoy };
 // A file's columns as found in its header.
 struct StationLayout {
   std::array<int, kColumnCount> index;  // 0-based cell; -1: not read
-  std::array<const Unit*, kColumnCount> unit{};
+  std::array<ScaledUnit, kColumnCount> unit{};
   DateForm date = DateForm::kDateColumn;
+  DateFormat date_format = DateFormat::kIsoOrUs;  // of the date column
   int humidity = 0;                       // the kHumidityForms index read
   std::vector<std::string> missing_text;  // codes as written
   std::vector<double> missing_numbers;    // the codes that are numbers

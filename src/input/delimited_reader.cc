@@ -33,32 +33,6 @@ bool ParseWhole(std::string_view text, std::int32_t* value) {
          res.ptr == text.data() + text.size();
 }
 
-// YYYY-MM-DD or M/D/YYYY.
-bool ParseDate(std::string_view text, Observation& day) {
-  const std::size_t dash = text.find('-');
-  if (dash != std::string_view::npos) {
-    const std::size_t dash2 = text.find('-', dash + 1);
-    if (dash2 == std::string_view::npos) return false;
-    std::string_view d = text.substr(dash2 + 1);
-    // A time of day after the date is allowed and ignored.
-    const std::size_t t = d.find_first_of("T ");
-    if (t != std::string_view::npos) d = d.substr(0, t);
-    return ParseWhole(text.substr(0, dash), &day.YEAR) &&
-           ParseWhole(text.substr(dash + 1, dash2 - dash - 1), &day.M) &&
-           ParseWhole(d, &day.DAY);
-  }
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) return false;
-  const std::size_t slash2 = text.find('/', slash + 1);
-  if (slash2 == std::string_view::npos) return false;
-  std::string_view y = text.substr(slash2 + 1);
-  const std::size_t t = y.find(' ');
-  if (t != std::string_view::npos) y = y.substr(0, t);
-  return ParseWhole(text.substr(0, slash), &day.M) &&
-         ParseWhole(text.substr(slash + 1, slash2 - slash - 1), &day.DAY) &&
-         ParseWhole(y, &day.YEAR);
-}
-
 // The day of the year of y-m-d.
 std::int32_t DayOfYear(std::int32_t y, std::int32_t m, std::int32_t d) {
   return static_cast<std::int32_t>(DayNumber(y, m, d) - DayNumber(y, 1, 1)) + 1;
@@ -71,6 +45,18 @@ bool MonthDay(std::int32_t y, std::int32_t doy, Observation& day) {
   while (DayOfYear(y, m, 1) > doy) --m;
   day.M = m;
   day.DAY = doy - DayOfYear(y, m, 1) + 1;
+  return true;
+}
+
+// The date cell in the layout's form into the day's year, month and day.
+bool ParseDate(DateFormat format, std::string_view text, Observation& day) {
+  WrittenDate date;
+  std::string_view time;
+  if (!ReadWrittenDate(format, text, &date, &time)) return false;
+  day.YEAR = date.year;
+  if (format == DateFormat::kYearDoy) return MonthDay(date.year, date.day, day);
+  day.M = date.month;
+  day.DAY = date.day;
   return true;
 }
 
@@ -131,8 +117,10 @@ bool NormaliseRow(const StationLayout& layout,
   // The date.
   switch (layout.date) {
     case DateForm::kDateColumn:
-      if (!ParseDate(cell(Column::kDate), day)) {
-        return fail(Column::kDate, "not a date (YYYY-MM-DD or M/D/YYYY)");
+      if (!ParseDate(layout.date_format, cell(Column::kDate), day)) {
+        return fail(
+            Column::kDate,
+            Join({"not a date (", DateFormatName(layout.date_format), ")"}));
       }
       break;
     case DateForm::kYearMonthDay:
@@ -177,7 +165,7 @@ bool NormaliseRow(const StationLayout& layout,
     bool bad;
     const std::string_view text = cell(static_cast<Column>(c));
     if (ReadCell(layout, text, &value, &bad)) {
-      si[c] = ToSI(*layout.unit[c], value);
+      si[c] = ToSI(layout.unit[c], value);
       // A value no float holds would be stored as infinite.
       if (std::isinf(static_cast<float>(si[c]))) {
         return fail(static_cast<Column>(c),

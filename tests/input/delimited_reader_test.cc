@@ -286,12 +286,18 @@ TEST(StationLayoutTest, EntriesAndHeadersThatCannotBeRead) {
   const Case cases[] = {
       {"unknown quantity", "date,tmax,tmin,rs,wind,ea", "tmean=T:degC",
        "unknown quantity 'tmean'"},
-      {"unknown unit", "date,tmax,tmin,rs,wind,ea", "wind:knots",
-       "wind: unknown unit 'knots'"},
+      {"unknown unit", "date,tmax,tmin,rs,wind,ea", "wind:furlongs/day",
+       "wind: unknown unit 'furlongs/day'"},
+      {"a factor that is no number", "date,tmax,tmin,rs,wind,ea",
+       "tmax:0.1.1 degC", "unknown unit '.1 degC'"},
+      {"a factor of zero", "date,tmax,tmin,rs,wind,ea", "tmax:0 degC",
+       "not a decimal number greater than 0"},
       {"a unit of another measure", "date,tmax,tmin,rs,wind,ea", "rs:degF",
        "rs: unknown unit 'degF' for a radiation"},
       {"a unit for a date", "date,tmax,tmin,rs,wind,ea", "date:degC",
-       "takes no unit"},
+       "unknown date form 'degC' (known: YYYY-MM-DD, YYYYMMDD"},
+      {"a unit for a year", "year,month,day,tmax,tmin,rs,wind,ea", "year:degC",
+       "the year column takes no unit"},
       {"unknown humidity form", "date,tmax,tmin,rs,wind,ea", "humidity=wetbulb",
        "unknown humidity form 'wetbulb'"},
       {"a named header absent", "date,tmax,tmin,rs,wind,ea", "tmax=MX",
@@ -326,13 +332,15 @@ TEST(StationLayoutTest, ANetworksDescriptionFile) {
             "");
   EXPECT_EQ(choice.entries[static_cast<std::size_t>(Column::kTmin)].header,
             "MN");
-  EXPECT_EQ(choice.entries[static_cast<std::size_t>(Column::kTmin)].unit->name,
-            "degF");
+  EXPECT_EQ(
+      choice.entries[static_cast<std::size_t>(Column::kTmin)].unit.unit->name,
+      "degF");
   EXPECT_EQ(choice.missing, (std::vector<std::string>{"NO RECORD", "-99.9"}));
   ColumnChoice bad;
   EXPECT_EQ(ParseDescription("tmax=MX:degF\nwind=UA:furlongs\n", bad, &line),
             "wind: unknown unit 'furlongs' for a wind speed or run "
-            "(known: m/s, km/h, mph, km/day, miles/day)");
+            "(known: m/s, km/h, mph, knots, km/day, miles/day, knot, kt; a "
+            "decimal factor may stand before one: 0.1 degC)");
   EXPECT_EQ(line, 2);
 }
 

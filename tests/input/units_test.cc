@@ -39,6 +39,22 @@ TEST(UnitsTest, EachUnitToSI) {
       {"mm", Measure::kRain, 2.5, 2.5},
       {"inch", Measure::kRain, 0.04, 1.016},
       {"%", Measure::kRelativeHumidity, 54, 54},
+      {"fraction", Measure::kRelativeHumidity, 0.93, 93},
+      {"J/cm2", Measure::kRadiation, 1500, 15},       // 1500 * 10^4 J/m2
+      {"kJ/m2", Measure::kRadiation, 21340, 21.34},   // 21340 / 1000
+      {"Wh/m2", Measure::kRadiation, 5000, 18},       // 5000 * 3600 J
+      {"knots", Measure::kWindSpeed, 10, 5.1444444},  // 18520 m / 3600 s
+      {"cm", Measure::kRain, 1.2, 12},
+      // Decimal factors before the unit: the cell holds tenths, hundredths.
+      {"0.1 degC", Measure::kTemperature, 215, 21.5},
+      {"0.1 degC", Measure::kTemperature, -3, -0.3},
+      {"0.1degF", Measure::kTemperature, 500, 10},  // 50 F
+      {"0.1 m/s", Measure::kWindSpeed, 35, 3.5},
+      {"0.1 mm", Measure::kRain, 12, 1.2},
+      {"0.01 inch", Measure::kRain, 12, 3.048},  // 0.12 * 25.4
+      {"10 J/cm2", Measure::kRadiation, 150, 15},
+      {"0.5 km/h", Measure::kWindSpeed, 20, 2.7777778},  // 10 km/h
+      {"0.1 hPa", Measure::kVapourPressure, 123, 1.23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
@@ -52,11 +68,35 @@ TEST(UnitsTest, EachUnitToSI) {
   }
 }
 
+// The conversion as the intake table says it, from the table's constants.
+TEST(UnitsTest, ConversionInWords) {
+  struct Case {
+    const char* unit;
+    Measure measure;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"degC", Measure::kTemperature, "as read"},
+      {"0.1 degC", Measure::kTemperature, "x / 10"},
+      {"degF", Measure::kTemperature, "(x - 32) * 5 / 9"},
+      {"0.1 degF", Measure::kTemperature, "(x / 10 - 32) * 5 / 9"},
+      {"J/cm2", Measure::kRadiation, "x / 100"},
+      {"0.01 inch", Measure::kRain, "(x / 100) * 25.4"},
+      {"fraction", Measure::kRelativeHumidity, "x * 100"},
+  };
+  for (const Case& c : cases) {
+    ScaledUnit unit;
+    std::string error;
+    ASSERT_TRUE(ParseScaledUnit(c.measure, c.unit, &unit, &error)) << error;
+    EXPECT_EQ(ConversionText(unit), c.text) << c.unit;
+  }
+}
+
 TEST(UnitsTest, AnUnknownUnitIsAClearError) {
   double si = 0;
   std::string error;
-  EXPECT_FALSE(ConvertToSI(Measure::kWindSpeed, 3, "knots", &si, &error));
-  EXPECT_NE(error.find("unknown unit 'knots' for a wind speed"),
+  EXPECT_FALSE(ConvertToSI(Measure::kWindSpeed, 3, "furlongs", &si, &error));
+  EXPECT_NE(error.find("unknown unit 'furlongs' for a wind speed"),
             std::string::npos);
   EXPECT_NE(error.find("mph"), std::string::npos);  // the known ones listed
   // A unit of another measure is no unit of this one.
