@@ -89,7 +89,7 @@ void FitPairs(const std::array<const Real32*, kColumns>& v,
     const std::size_t y = pairs[k].y;
     const std::size_t x = pairs[k].x;
     FitSummary& f = fits[k];
-    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n)};
+    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n), b[k]};
     if (centered[x] > 0 && centered[y] > 0) {
       f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
     }
@@ -97,7 +97,7 @@ void FitPairs(const std::array<const Real32*, kColumns>& v,
   }
 }
 
-constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 }  // namespace
 
@@ -119,31 +119,32 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     if (store.IDY(IM) <= 1) continue;
     const std::int32_t ID = store.IDY(IM);
-    // STZERO's sums for the seven pairs in one pass over the month: a
-    // method's sum of squares and sum are the same float sums whichever
-    // pair uses them, so each is made once, in the same order of days.
-    // Seven pairs took 28 chains of additions; these are 21, independent
-    // of each other.
-    std::array<const Real32*, kMethodCount> column{};
-    for (std::size_t m = 0; m < kMethods.size(); ++m) {
+    // STZERO's sums for every pair in one pass over the month: a series'
+    // sum of squares and sum are the same float sums whichever pair uses
+    // them, so each is made once, in the same order of days. The seven
+    // methods' pairs took 28 chains of additions; these are 21,
+    // independent of each other.
+    std::array<const Real32*, kSeriesCount> column{};
+    for (std::size_t m = 0; m < kSeriesCount; ++m) {
       column[m] = &store.ET[m](1, IM);
     }
-    std::array<Real32, kMethodCount> SQ{}, S{};
+    std::array<Real32, kSeriesCount> SQ{}, S{};
     std::array<Real32, kPairs> SXY{};
     for (std::int32_t I = 0; I < ID; ++I) {
-      std::array<Real32, kMethodCount> v;
-      for (std::size_t m = 0; m < kMethods.size(); ++m) {
+      std::array<Real32, kSeriesCount> v;
+      for (std::size_t m = 0; m < kSeriesCount; ++m) {
         v[m] = column[m][I];
         SQ[m] = SQ[m] + v[m] * v[m];
         S[m] = S[m] + v[m];
       }
-      for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-        const MethodPair& p = kMethodPairs[k];
+      for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+        const PairRow& p = kPairTable[k];
         SXY[k] = SXY[k] + v[p.X] * v[p.Y];
       }
     }
-    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-      const MethodPair& p = kMethodPairs[k];
+    for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+      const PairRow& p = kPairTable[k];
+      if (!Compared(p, store.present)) continue;
       FinishFit(static_cast<std::int32_t>(k + 1), IM, SXY[k], SQ[p.X], SQ[p.Y],
                 S[p.Y], ID, stats);
     }
@@ -164,19 +165,31 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
   std::array<FitSummary, kPairs> fits;
   fits.fill(kNoFit);
   if (n < 2) return fits;
-  std::array<const Real32*, kMethodCount> v{};
-  for (std::size_t m = 0; m < kMethodCount; ++m) {
+  std::array<const Real32*, kSeriesCount> v{};
+  for (std::size_t m = 0; m < kSeriesCount; ++m) {
     v[m] = &store.ET[m](1, IM);
   }
   static constexpr std::array<FitColumns, kPairs> kPairFits = [] {
     std::array<FitColumns, kPairs> columns{};
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      columns[k] = {kMethodPairs[k].Y, kMethodPairs[k].X};
+      columns[k] = {kPairTable[k].Y, kPairTable[k].X};
     }
     return columns;
   }();
   FitPairs(v, kPairFits, n, fits);
   return fits;
+}
+
+PooledFit FitPooled(std::span<const Real32> y, std::span<const Real32> x) {
+  PooledFit pooled{kNaN, kNaN, static_cast<std::int64_t>(y.size())};
+  if (y.size() < 2) return pooled;
+  std::array<FitSummary, 1> fit{kNoFit};
+  FitPairs<2, 1>({y.data(), x.data()}, {{{0, 1}}},
+                 static_cast<std::int32_t>(y.size()), fit);
+  // Sxy/Sxx is 0/0, NaN, where every x is zero.
+  pooled.b = fit[0].b;
+  pooled.r2 = fit[0].r2;
+  return pooled;
 }
 
 void ClearComparison(SampleStore& store, PairStatistics& stats) {

@@ -3,15 +3,19 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string_view>
 
+#include "comparison/pairs.h"
 #include "comparison/sample_store.h"
 #include "platform/real32.h"
 
 namespace etcross {
 
-inline constexpr std::int32_t kPairs = 7;
-inline constexpr std::int32_t kPairColumns = 8;  // the eighth is only cleared
+// The statistics tables have a column more than the pairs: it is only
+// cleared.
+inline constexpr std::int32_t kPairColumns = kPairs + 1;
 
 struct PairStatistics {
   Table2<Real32, 12, kPairColumns> BB;    // coefficient B, (month, pair)
@@ -19,28 +23,6 @@ struct PairStatistics {
   Table2<Real32, 12, kPairColumns> SSEE;  // standard error of estimate
   Table<std::int32_t, 1, 12> AAN;         // values used per month
 };
-
-// A method pair: Y is predicted from X as Y = B * X. Y and X index
-// kMethods; the caption is the report's name of the pair.
-struct MethodPair {
-  std::size_t Y;
-  std::size_t X;
-  std::string_view caption;
-
-  const MethodTable& y(const SampleStore& s) const { return s.ET[Y]; }
-  const MethodTable& x(const SampleStore& s) const { return s.ET[X]; }
-};
-
-// The seven pairs, in the report's order.
-inline constexpr std::array<MethodPair, kPairs> kMethodPairs = {{
-    {0, 1, "ETrs ASCE PM"},        // ETrs on ETRASCE
-    {0, 2, "ETrs to KIM82"},       // ETrs on ETrKIM
-    {0, 5, "ETrs to HARGRV"},      // ETrs on EToHRGV
-    {0, 3, "ETos to ETrs"},        // ETrs on ETos
-    {1, 4, "ASCE PM to ASCE PM"},  // ETRASCE on EToASCE
-    {3, 4, "ETos to ASCE PM"},     // ETos on EToASCE
-    {3, 5, "ETos to HARGRV"},      // ETos on EToHRGV
-}};
 
 // Fits pair IWRIT for month IM from slots 1..AN (AN >= 2) and records B, R,
 // SEE and AN in stats. Returns B. A month whose X values are all zero has
@@ -58,15 +40,28 @@ struct FitSummary {
   double mean_x;  // mm/day
   double bias;    // mean of y - x, mm/day
   double rmse;    // root mean square of y - x, mm/day
+  double b = std::numeric_limits<double>::quiet_NaN();  // Sxy/Sxx
 };
 FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
                         std::int32_t IM, std::int32_t n);
-// SummarizeFit for the seven pairs of month IM, in kMethodPairs' order,
-// each method's sums made once.
+// SummarizeFit for every pair of month IM, in kPairTable's order, each
+// series' sums made once.
 std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
                                              std::int32_t IM, std::int32_t n);
 
-// Runs STZERO for the seven pairs of every month with two or more values.
+// The fit y = b x through the origin over a record's days, and its
+// r2 and n: the days where both values are defined (finite), in the
+// days' order. b is NaN below two days or where every x is zero; r2 also
+// where every y is the same.
+struct PooledFit {
+  double b;
+  double r2;
+  std::int64_t n;
+};
+PooledFit FitPooled(std::span<const Real32> y, std::span<const Real32> x);
+
+// Runs STZERO for every pair the store has the series of, in every month
+// with two or more values.
 void CompareMonths(const SampleStore& store, PairStatistics& stats);
 
 // Clears the counters and statistics for the next comparison; the method

@@ -281,11 +281,6 @@ std::string_view CsvRow::End() {
   return row;
 }
 
-std::string PairName(const MethodPair& p) {
-  return std::string(kMethods[p.Y].name) + " vs " +
-         std::string(kMethods[p.X].name);
-}
-
 std::string StationKey(std::string_view input_path) {
   return FileStem(input_path);
 }
@@ -488,35 +483,37 @@ void CsvTables::CountDay(const DayOutputs& v) {
   }
 }
 
-void CsvTables::WriteComparison(const ComparisonView& c, OutputFile& out) {
-  // The methods' and the pairs' fields, quoted where they must be, made
+void CsvTables::WriteComparison(const ComparisonSummary& c, OutputFile& out) {
+  // The series' and the pairs' fields, quoted where they must be, made
   // once.
-  if (method_fields_[0].empty()) {
-    for (std::size_t m = 0; m < kMethods.size(); ++m) {
+  if (series_fields_[0].empty()) {
+    for (std::size_t m = 0; m < kSeriesCount; ++m) {
       CsvRow field;
-      field.Text(kMethods[m].name);
-      method_fields_[m] = field.view();
+      field.Text(SeriesName(m));
+      series_fields_[m] = field.view();
     }
-    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+    for (std::size_t k = 0; k < kPairTable.size(); ++k) {
       CsvRow field;
-      field.Text(PairName(kMethodPairs[k]));
+      field.Text(PairName(kPairTable[k]));
       pair_fields_[k] = field.view();
     }
   }
   if (c.all_years) {
-    for (const std::int32_t n : c.left_out) left_out_ += n;
+    for (std::int32_t IM = 1; IM <= 12; ++IM) left_out_ += c.left_out(IM);
   }
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
-    const std::int32_t n = c.store.IDY(IM);
-    const std::array<FitSummary, kPairs> fits = SummarizeFits(c.store, IM, n);
+    const std::int32_t n = c.used(IM);
+    const std::array<FitSummary, kPairs>& fits =
+        c.fits[static_cast<std::size_t>(IM - 1)];
     for (std::int32_t k = 1; k <= kPairs; ++k) {
-      const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
+      if (!c.Compares(static_cast<std::size_t>(k - 1))) continue;
+      const PairRow& p = kPairTable[static_cast<std::size_t>(k - 1)];
       row_.Field(station_fields_);
       row_.Text(c.all_years ? "all" : "year");
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
       row_.Field(pair_fields_[static_cast<std::size_t>(k - 1)]);
-      row_.Field(method_fields_[p.Y]).Field(method_fields_[p.X]).Int(n);
-      row_.Int(c.left_out[static_cast<std::size_t>(IM - 1)]);
+      row_.Field(series_fields_[p.Y]).Field(series_fields_[p.X]).Int(n);
+      row_.Int(c.left_out(IM));
       if (n >= 2) {
         row_.Real(c.stats.BB(IM, k))
             .Real(c.stats.RR(IM, k))

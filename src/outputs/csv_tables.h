@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comparison/regression.h"
+#include "comparison/summaries.h"
 #include "outputs/daily_files.h"
 #include "platform/output_file.h"
 
@@ -72,10 +72,6 @@ class CsvRow {
 // The station title as the tables give it: without its trailing blanks.
 std::string_view StationName(const SiteHeader& site);
 
-// A method pair's name wherever the tables and the page give it: "y vs x",
-// for the fit y = b x.
-std::string PairName(const MethodPair& p);
-
 // The station's key in every table: the input file's name without its
 // folder and its last extension ("stations/fallon.dat" is "fallon"), so
 // that the stations of a network gathered into one table stay apart.
@@ -91,23 +87,6 @@ struct StationFacts {
 };
 StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year);
-
-// One comparison as the tables see it.
-struct ComparisonView {
-  bool all_years;           // the pooled comparison, else a year segment
-  std::int32_t year;        // the segment's year
-  std::int32_t first_year;  // smallest YEAR of its records
-  std::int32_t last_year;   // largest YEAR of its records
-  const SampleStore& store;
-  const PairStatistics& stats;
-  // Days of each month (January first) read but left out of the
-  // comparison, with why. Only where days with an undefined method are
-  // left out (skips_undefined: a delimited file, --skip-undefined); else
-  // such a day enters the fits as NaN.
-  std::array<std::int32_t, 12> left_out{};
-  std::string_view left_out_reason = "missing values";
-  bool skips_undefined = false;
-};
 
 // A CSV column as the data dictionary describes it: its Table Schema
 // type, its unit (empty: none) and what it holds.
@@ -145,8 +124,8 @@ class CsvTables {
   static constexpr int kRowMakers = 2;
   std::string_view MakeDayRow(int maker, const DayOutputs& v);
   void CountDay(const DayOutputs& v);
-  // The 12 x 7 rows of one comparison.
-  void WriteComparison(const ComparisonView& c, OutputFile& out);
+  // The rows of one comparison: a month and a pair compared each.
+  void WriteComparison(const ComparisonSummary& c, OutputFile& out);
   // The tables that close the run: totals.csv (the days and the total of
   // each method, mm, per year and month), annual_totals.csv (the same per
   // year), site.csv (the station's one row) and datapackage.json (the
@@ -174,8 +153,8 @@ class CsvTables {
     std::vector<FloatText> by_day_of_year;
   };
   std::array<DayRowMaker, kRowMakers> makers_;
-  // comparison.csv's method and pair fields.
-  std::array<std::string, kMethodCount> method_fields_;
+  // comparison.csv's series and pair fields.
+  std::array<std::string, kSeriesCount> series_fields_;
   std::array<std::string, kPairs> pair_fields_;
   // Totals by year, months 1 to 12 at 0 to 11 and the year at 12.
   std::map<std::int32_t, std::array<Totals, 13>> totals_;

@@ -13,11 +13,15 @@ using namespace html;
 
 // The monthly ratios of the all-years comparison, a panel per pair on one
 // scale.
-void RatioFigures(std::string& out, const ComparisonView& c) {
+void RatioFigures(std::string& out, const ComparisonSummary& c) {
   auto [lo, hi] = Range(0.8, 1.2, [&](auto add) {
     for (std::int32_t IM = 1; IM <= 12; ++IM) {
-      if (c.store.IDY(IM) < 2) continue;
-      for (std::int32_t k = 1; k <= kPairs; ++k) add(c.stats.BB(IM, k));
+      if (!c.fitted(IM)) continue;
+      for (std::int32_t k = 1; k <= kPairs; ++k) {
+        if (c.Compares(static_cast<std::size_t>(k - 1))) {
+          add(c.stats.BB(IM, k));
+        }
+      }
     }
   });
   const double step = NiceStep(hi - lo, 5);
@@ -27,8 +31,9 @@ void RatioFigures(std::string& out, const ComparisonView& c) {
       "calendar month, every year pooled; the dashed line is b = 1. "
       "A month of fewer than two days has no fit.</p>"
       "<div class=\"figures\">";
-  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
-    const MethodPair& p = kMethodPairs[k];
+  for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+    if (!c.Compares(k)) continue;
+    const PairRow& p = kPairTable[k];
     const auto pair = static_cast<std::int32_t>(k) + 1;
     const std::string name = PairName(p);
     Frame f{56,
@@ -51,7 +56,7 @@ void RatioFigures(std::string& out, const ComparisonView& c) {
           const auto IM = static_cast<std::int32_t>(i) + 1;
           *x = static_cast<double>(IM);
           *y = c.stats.BB(IM, pair);
-          return c.store.IDY(IM) >= 2 && std::isfinite(*y);
+          return c.fitted(IM) && std::isfinite(*y);
         },
         k, 2, true);
     out += "</svg>";
@@ -60,7 +65,7 @@ void RatioFigures(std::string& out, const ComparisonView& c) {
 }
 
 // The table of the monthly fits.
-void FitTable(std::string& out, const ComparisonView& c) {
+void FitTable(std::string& out, const ComparisonSummary& c) {
   out += "<table><thead><tr><th class=\"pair\">y vs x: y = b \u00d7 x</th>";
   for (const std::string_view m : kMonths) {
     out += "<th>";
@@ -70,7 +75,7 @@ void FitTable(std::string& out, const ComparisonView& c) {
   out += "</tr></thead><tbody><tr><th class=\"pair\">n (days)</th>";
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     out += "<td>";
-    AppendInt(out, c.store.IDY(IM));
+    AppendInt(out, c.used(IM));
     out += "</td>";
   }
   out += "</tr>";
@@ -90,15 +95,16 @@ void FitTable(std::string& out, const ComparisonView& c) {
     out += "<tr class=\"group\"><th colspan=\"13\">";
     out += s.title;
     out += "</th></tr>";
-    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+    for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+      if (!c.Compares(k)) continue;
       out += "<tr><td class=\"pair p";
       AppendInt(out, static_cast<std::int64_t>(k));
       out += "\">";
-      out += PairName(kMethodPairs[k]);
+      out += PairName(kPairTable[k]);
       out += "</td>";
       for (std::int32_t IM = 1; IM <= 12; ++IM) {
         out += "<td>";
-        if (c.store.IDY(IM) >= 2) {
+        if (c.fitted(IM)) {
           AppendSignificant(
               out, (c.stats.*s.table)(IM, static_cast<std::int32_t>(k) + 1));
         }
@@ -111,11 +117,11 @@ void FitTable(std::string& out, const ComparisonView& c) {
 }
 
 // Why a month has no fit.
-void EmptyMonthsNote(std::string& out, const ComparisonView& c) {
+void EmptyMonthsNote(std::string& out, const ComparisonSummary& c) {
   std::string empty;
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
-    const std::int32_t n = c.store.IDY(IM);
-    const std::int32_t left = c.left_out[static_cast<std::size_t>(IM - 1)];
+    const std::int32_t n = c.used(IM);
+    const std::int32_t left = c.left_out(IM);
     if (n >= 2 && left == 0) continue;
     empty += empty.empty() ? "" : "; ";
     empty += kMonths[static_cast<std::size_t>(IM - 1)];
@@ -155,12 +161,14 @@ void HtmlReport::AddDay(const DayOutputs& v) {
   days_.push_back(Day{v.day.YEAR, v.day.M, v.day.DAY, v.et});
 }
 
-void HtmlReport::AddComparison(const ComparisonView& c) {
+void HtmlReport::AddComparison(const ComparisonSummary& c) {
   std::string& out = c.all_years ? all_text_ : years_text_;
   std::int32_t days = 0;
-  for (std::int32_t IM = 1; IM <= 12; ++IM) days += c.store.IDY(IM);
+  for (std::int32_t IM = 1; IM <= 12; ++IM) days += c.used(IM);
   if (c.all_years) {
-    left_out_ = c.left_out;
+    for (std::int32_t IM = 1; IM <= 12; ++IM) {
+      left_out_[static_cast<std::size_t>(IM - 1)] = c.left_out(IM);
+    }
     left_out_reason_ = std::string(c.left_out_reason);
     skips_undefined_ = c.skips_undefined;
     RatioFigures(out, c);

@@ -39,7 +39,7 @@ class HtmlReport {
   // they come.
   void ReserveDays(std::size_t days);
   // One comparison, in the order they are made.
-  void AddComparison(const ComparisonView& c);
+  void AddComparison(const ComparisonSummary& c);
   // Draws the figures of the days added. Touches only what AddDay filled:
   // the writer thread draws them after its last day while the main thread
   // adds the comparisons.

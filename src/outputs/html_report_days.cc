@@ -50,38 +50,16 @@ std::string PeriodRows(Days days) {
 }
 
 // The through-origin fit of y on x over the days where both are defined.
-struct PooledFit {
-  double b = std::nan("");
-  double r2 = std::nan("");
-  std::int64_t n = 0;
-};
-
-PooledFit FitOfPair(Days days, const MethodPair& p) {
-  PooledFit fit;
-  double sxy = 0, sxx = 0, sy = 0;
+PooledFit FitOfPair(Days days, const PairRow& p) {
+  std::vector<Real32> ys, xs;
+  ys.reserve(days.size());
+  xs.reserve(days.size());
   for (const Day& d : days) {
-    const double x = d.et[p.X];
-    const double y = d.et[p.Y];
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    ++fit.n;
-    sxy += x * y;
-    sxx += x * x;
-    sy += y;
+    if (!std::isfinite(d.et[p.X]) || !std::isfinite(d.et[p.Y])) continue;
+    ys.push_back(d.et[p.Y]);
+    xs.push_back(d.et[p.X]);
   }
-  if (fit.n >= 2 && sxx > 0) {
-    fit.b = sxy / sxx;
-    const double mean = sy / static_cast<double>(fit.n);
-    double sse = 0, sst = 0;
-    for (const Day& d : days) {
-      const double x = d.et[p.X];
-      const double y = d.et[p.Y];
-      if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      sse += (y - fit.b * x) * (y - fit.b * x);
-      sst += (y - mean) * (y - mean);
-    }
-    if (sst > 0) fit.r2 = 1 - sse / sst;
-  }
-  return fit;
+  return FitPooled(ys, xs);
 }
 
 constexpr int kCells = 120;  // a side of the scatter plot, in cells of 2 px
@@ -113,7 +91,7 @@ void AppendCellPath(std::string& out, const std::vector<bool>& cells) {
 
 // The cells of the plot from lo to hi (in mm/day on both axes) that hold
 // at least one day of the pair.
-void MarkCells(Days days, const MethodPair& p, double lo, double hi,
+void MarkCells(Days days, const PairRow& p, double lo, double hi,
                std::vector<bool>& cells) {
   const double scale = kCells / (hi - lo);
   std::fill(cells.begin(), cells.end(), false);
@@ -133,7 +111,7 @@ void MarkCells(Days days, const MethodPair& p, double lo, double hi,
 // through the origin.
 void ScatterPanel(std::string& out, Days days, std::size_t k,
                   std::vector<bool>& cells) {
-  const MethodPair& p = kMethodPairs[k];
+  const PairRow& p = kPairTable[k];
   auto [vlo, vhi] = Range(0, 1, [&](auto add) {
     for (const Day& d : days) {
       if (std::isfinite(d.et[p.X]) && std::isfinite(d.et[p.Y])) {
@@ -147,8 +125,8 @@ void ScatterPanel(std::string& out, Days days, std::size_t k,
   const double hi = std::ceil(vhi);
   MarkCells(days, p, lo, hi, cells);
   const PooledFit fit = FitOfPair(days, p);
-  const std::string y_name(kMethods[p.Y].name);
-  const std::string x_name(kMethods[p.X].name);
+  const std::string y_name(SeriesName(p.Y));
+  const std::string x_name(SeriesName(p.X));
   Frame f{56, 26, 2 * kCells, 2 * kCells, lo, hi, lo, hi};
   OpenSvg(out, 310, 318, "Daily values, " + PairName(p));
   Title(out, f.left, 16, PairName(p));
@@ -209,7 +187,12 @@ std::string ScatterFigures(Days days) {
       "of y; n days with both values defined). Read x from y as x = y "
       "/ b.</p><div class=\"figures\">";
   std::vector<bool> cells(kCells * kCells);
-  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+  // The days hold the methods' values: a pair of another series has no
+  // figure of its days.
+  for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+    if (kPairTable[k].Y >= kMethodCount || kPairTable[k].X >= kMethodCount) {
+      continue;
+    }
     ScatterPanel(out, days, k, cells);
   }
   out += "</div>";

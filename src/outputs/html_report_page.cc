@@ -101,7 +101,7 @@ void HtmlReport::AppendHead(std::string& page) const {
   page += " \u2013 reference ET comparison</title><style>";
   page += kStyle;
   // The pairs' colours before their names in the tables.
-  for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+  for (std::size_t k = 0; k < kPairTable.size(); ++k) {
     page += ".p";
     AppendInt(page, static_cast<std::int64_t>(k));
     page += "::before{content:\"\\25A0  \";color:";

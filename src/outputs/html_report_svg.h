@@ -28,7 +28,7 @@ constexpr auto MethodStyles(std::string_view MethodInfo::*style) {
 }
 constexpr auto kColours = MethodStyles(&MethodInfo::colour);
 constexpr auto kDashes = MethodStyles(&MethodInfo::dash);
-static_assert(kMethodPairs.size() <= kColours.size());
+static_assert(kPairTable.size() <= kColours.size());
 
 constexpr std::array<std::string_view, 12> kMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -16,10 +16,6 @@ constexpr std::array<std::string_view, 4> XITEM = {
     "NUMBER OF VALUES    ", "MONTHLY RATIO       ", "REGRESSION COEF.    ",
     "STANDARD ERR OF EST."};
 
-constexpr std::string_view kCompareToETrs = " ***  Compare to ETrs  ***";
-constexpr std::string_view kETrToETo = " ***  ETr  : ETo   ***";
-constexpr std::string_view kCompareToETos = " ***  Compare to ETos  ***";
-
 void EmptyLine(OutputFile& out) { out.WriteLine({}); }
 
 void WriteTitleBlock(OutputFile& out) {
@@ -56,16 +52,14 @@ void WriteCountRow(const PairStatistics& stats, OutputFile& out) {
 
 // The days of each month in the comparison and those left out of its
 // fits; the days used are the difference.
-void WriteDayRows(const SampleStore& store, OutputFile& out) {
+void WriteDayRows(const ComparisonSummary& c, OutputFile& out) {
   FieldLine read;
   read.X(1).A("DAYS READ           ", 20).X(2).X(20).X(2);
-  for (std::int32_t IM = 1; IM <= 12; ++IM) {
-    read.X(4).I(store.IDY(IM) + store.LEFT(IM), 3);
-  }
+  for (std::int32_t IM = 1; IM <= 12; ++IM) read.X(4).I(c.read(IM), 3);
   out.Write(read);
   FieldLine left;
   left.X(1).A("DAYS LEFT OUT       ", 20).X(2).X(20).X(2);
-  for (std::int32_t IM = 1; IM <= 12; ++IM) left.X(4).I(store.LEFT(IM), 3);
+  for (std::int32_t IM = 1; IM <= 12; ++IM) left.X(4).I(c.left_out(IM), 3);
   out.Write(left);
 }
 
@@ -75,29 +69,34 @@ void WriteStatisticRow(const PairStatistics& stats, int statistic,
   const Table2<Real32, 12, kPairColumns>& table = statistic == 2   ? stats.BB
                                                   : statistic == 3 ? stats.RR
                                                                    : stats.SSEE;
+  const std::string_view caption =
+      kPairTable[static_cast<std::size_t>(k - 1)].caption;
   FieldLine line;
   line.X(1)
       .A(XITEM[static_cast<std::size_t>(statistic - 1)], 20)
       .X(2)
-      .Text(kMethodPairs[static_cast<std::size_t>(k - 1)].caption)
-      .X(20 - static_cast<int>(
-                  kMethodPairs[static_cast<std::size_t>(k - 1)].caption.size()))
+      .Text(caption)
+      .X(20 - static_cast<int>(caption.size()))
       .X(2);
   for (std::int32_t IM = 1; IM <= 12; ++IM) line.X(1).F(table(IM, k), 6, 3);
   out.Write(line);
 }
 
-// The three sections of one statistic, the month heading after the first
-// section caption.
-void WriteStatisticSections(const PairStatistics& stats, int statistic,
+// The sections of one statistic, a row per pair compared under the
+// caption of its section, the month heading after the first caption.
+void WriteStatisticSections(const ComparisonSummary& c, int statistic,
                             OutputFile& out) {
-  WriteSectionCaption(kCompareToETrs, out);
-  WriteMonthHeading(out);
-  for (std::int32_t k : {1, 2, 3}) WriteStatisticRow(stats, statistic, k, out);
-  WriteSectionCaption(kETrToETo, out);
-  for (std::int32_t k : {4, 5}) WriteStatisticRow(stats, statistic, k, out);
-  WriteSectionCaption(kCompareToETos, out);
-  for (std::int32_t k : {6, 7}) WriteStatisticRow(stats, statistic, k, out);
+  bool first = true;
+  for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+    if (!c.Compares(k)) continue;
+    if (!kPairTable[k].section.empty()) {
+      WriteSectionCaption(kPairTable[k].section, out);
+      if (first) WriteMonthHeading(out);
+      first = false;
+    }
+    WriteStatisticRow(c.stats, statistic, static_cast<std::int32_t>(k) + 1,
+                      out);
+  }
 }
 
 }  // namespace
@@ -117,16 +116,15 @@ void WriteYearBlock(std::int32_t YEAR, OutputFile& out) {
   EmptyLine(out);
 }
 
-void WriteComparisonReport(const PairStatistics& stats, OutputFile& out,
-                           const SampleStore* days) {
+void WriteComparisonReport(const ComparisonSummary& c, OutputFile& out) {
   WriteTitleBlock(out);
   WriteMonthHeading(out);
-  WriteCountRow(stats, out);
-  if (days != nullptr) WriteDayRows(*days, out);
-  WriteStatisticSections(stats, 2, out);
+  WriteCountRow(c.stats, out);
+  if (c.skips_undefined) WriteDayRows(c, out);
+  WriteStatisticSections(c, 2, out);
   WriteTitleBlock(out);
-  WriteStatisticSections(stats, 3, out);
-  WriteStatisticSections(stats, 4, out);
+  WriteStatisticSections(c, 3, out);
+  WriteStatisticSections(c, 4, out);
 }
 
 }  // namespace etcross

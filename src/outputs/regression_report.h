@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "comparison/regression.h"
+#include "comparison/summaries.h"
 #include "input/weather_input.h"
 #include "platform/output_file.h"
 
@@ -16,10 +16,9 @@ void WriteSiteLine(const SiteHeader& site, std::int32_t YEAR, OutputFile& out);
 void WriteYearBlock(std::int32_t YEAR, OutputFile& out);
 
 // The three tables of monthly ratios, correlation coefficients and
-// standard errors of estimate of the seven method pairs. With days, the
-// count row is followed by the days each month had in the comparison and
-// the days left out of its fits (days on which a method is undefined).
-void WriteComparisonReport(const PairStatistics& stats, OutputFile& out,
-                           const SampleStore* days = nullptr);
+// standard errors of estimate of the pairs compared. Where days with a
+// method undefined are left out, the count row is followed by the days
+// each month had in the comparison and the days left out of its fits.
+void WriteComparisonReport(const ComparisonSummary& c, OutputFile& out);
 
 }  // namespace etcross

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "comparison/regression.h"
 #include "comparison/sample_store.h"
+#include "comparison/summaries.h"
 #include "input/free_format.h"
 #include "input/weather_input.h"
 #include "physics/methods.h"
@@ -32,7 +32,7 @@ struct ProgramState {
   KimberlyTerms kim;
   HargreavesTerms hg;
   SampleStore store;
-  PairStatistics stats;
+  ComparisonSummary summary;  // of the comparison just ended
   FreeFormatReader reader;
 };
 

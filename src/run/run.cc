@@ -428,24 +428,18 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
     c.writer.EndOfDays();
     if (c.options.csv || c.options.html) c.writer.WaitUntilWritten();
   }
-  CompareMonths(s.store, s.stats);
-  WriteComparisonReport(s.stats, c.files.report,
-                        c.skip_undefined ? &s.store : nullptr);
-  if (c.options.csv || c.options.html) {
-    ComparisonView view{s.driver.ITRG == -1, s.driver.JYR, c.first_year,
-                        c.last_year,         s.store,      s.stats};
-    if (c.skip_undefined) {
-      for (std::int32_t IM = 1; IM <= 12; ++IM) {
-        view.left_out[static_cast<std::size_t>(IM - 1)] = s.store.LEFT(IM);
-      }
-      view.left_out_reason = c.delimited
-                                 ? "a value missing or a method undefined"
-                                 : "a method undefined";
-      view.skips_undefined = true;
-    }
-    if (c.options.csv) c.csv.WriteComparison(view, c.files.comparison_csv);
-    if (c.options.html) c.html.AddComparison(view);
-  }
+  const ComparisonFacts comparison{s.driver.ITRG == -1,
+                                   s.driver.JYR,
+                                   c.first_year,
+                                   c.last_year,
+                                   c.skip_undefined,
+                                   c.delimited
+                                       ? "a value missing or a method undefined"
+                                       : "a method undefined"};
+  SummarizeComparison(s.store, comparison, c.options.csv, s.summary);
+  WriteComparisonReport(s.summary, c.files.report);
+  if (c.options.csv) c.csv.WriteComparison(s.summary, c.files.comparison_csv);
+  if (c.options.html) c.html.AddComparison(s.summary);
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
     c.replaying = c.replay.usable() && c.incomplete_line == 0;
@@ -458,7 +452,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
                     : ReadSiteHeader(c.options.input, s, c.files.input, facts);
     if (!status.ok()) return status;
   }
-  ClearComparison(s.store, s.stats);
+  ClearComparison(s.store, s.summary.stats);
   s.driver.I = 0;
   return {};
 }

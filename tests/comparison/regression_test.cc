@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace etcross {
@@ -133,8 +135,8 @@ TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     if (store->IDY(IM) <= 1) continue;
     for (std::int32_t k = 1; k <= kPairs; ++k) {
-      const MethodPair& p = kMethodPairs[static_cast<std::size_t>(k - 1)];
-      STZERO(k, IM, p.y(*store), p.x(*store), store->IDY(IM), alone);
+      const PairRow& p = kPairTable[static_cast<std::size_t>(k - 1)];
+      STZERO(k, IM, store->ET[p.Y], store->ET[p.X], store->IDY(IM), alone);
     }
   }
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
@@ -152,10 +154,11 @@ TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
     SCOPED_TRACE(IM);
     const std::int32_t n = store->IDY(IM);
     const std::array<FitSummary, kPairs> fits = SummarizeFits(*store, IM, n);
-    for (std::size_t k = 0; k < kMethodPairs.size(); ++k) {
+    for (std::size_t k = 0; k < kPairTable.size(); ++k) {
       SCOPED_TRACE(k);
-      const MethodPair& p = kMethodPairs[k];
-      const FitSummary one = SummarizeFit(p.y(*store), p.x(*store), IM, n);
+      const PairRow& p = kPairTable[k];
+      const FitSummary one =
+          SummarizeFit(store->ET[p.Y], store->ET[p.X], IM, n);
       const double got[] = {fits[k].r,      fits[k].r2,   fits[k].mean_y,
                             fits[k].mean_x, fits[k].bias, fits[k].rmse};
       const double want[] = {one.r,      one.r2,   one.mean_y,
@@ -164,6 +167,43 @@ TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(got[j]),
                   std::bit_cast<std::uint64_t>(want[j]))
             << j << ": " << got[j] << " against " << want[j];
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace etcross
+
+namespace etcross {
+namespace {
+
+// The fit over a record's days that the page draws, worked by hand.
+TEST(FitPooledTest, HandWorkedSamples) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<Real32> y, x;
+    double b, r2;
+  };
+  const Case cases[] = {
+      // Sxy = 2 + 8 + 21 = 31, Sxx = 14: b = 31/14. SSE = Syy - Sxy^2/Sxx
+      // = 69 - 961/14 = 5/14; SST = 114/9: r2 = 1 - 45/1596.
+      {"three days", {2, 4, 7}, {1, 2, 3}, 31.0 / 14, 1 - 45.0 / 1596},
+      // Sxy = 6, Sxx = 5; every y the same: SST = 0, no r2.
+      {"constant y", {2, 2}, {1, 2}, 1.2, nan},
+      {"x all zero", {1, 2}, {0, 0}, nan, nan},
+      {"one day", {1}, {1}, nan, nan},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PooledFit f = FitPooled(c.y, c.x);
+    EXPECT_EQ(f.n, static_cast<std::int64_t>(c.y.size()));
+    for (const auto& [got, want] : {std::pair{f.b, c.b}, {f.r2, c.r2}}) {
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << got;
+      } else {
+        EXPECT_NEAR(got, want, 1e-6);
       }
     }
   }

@@ -43,7 +43,8 @@ std::string Cols(const std::string& line, std::size_t a, std::size_t b) {
 
 TEST(RegressionReportTest, RowLayouts) {
   TempFile file;
-  auto stats = std::make_unique<PairStatistics>();
+  auto summary = std::make_unique<ComparisonSummary>();
+  PairStatistics* stats = &summary->stats;
   stats->AAN(1) = 31;
   stats->AAN(12) = 775;
   stats->BB(1, 1) = 1.2345;   // float 1.23450005: above the tie
@@ -58,7 +59,7 @@ TEST(RegressionReportTest, RowLayouts) {
     const char title[] = "Two Words";
     std::copy(title, title + 9, site.SITE.begin());
     WriteSiteLine(site, 2001, out);
-    WriteComparisonReport(*stats, out);
+    WriteComparisonReport(*summary, out);
     WriteYearBlock(2002, out);
   }
   const std::vector<std::string> lines = file.Lines();
