@@ -129,6 +129,11 @@ class HugeInputsInBoundedMemory(unittest.TestCase):
     LIMIT = 64 << 20
     GIB = 1 << 30
 
+    def setUp(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers reserve terabytes of address space:"
+                          " no address-space limit fits them")
+
     def check(self, write_input, status, message):
         with Folder() as d:
             path = os.path.join(d.path, "in.dat")
@@ -673,7 +678,7 @@ class SharedFolders(unittest.TestCase):
 
 class Leftovers(unittest.TestCase):
     """A refused run removes the folders it made; the dialogue's input a
-    folder; a system file that is a FIFO."""
+    folder."""
 
     def test_a_refused_run_removes_the_folders_it_made(self):
         # (case, arguments, folder there before, standard error)
@@ -716,6 +721,8 @@ class Leftovers(unittest.TestCase):
                                  b"Is a directory\n"))
             self.assertEqual(os.listdir(d.path), [])
 
+
+class SystemFilesAsFifos(unittest.TestCase):
     def test_a_fifo_in_place_of_a_system_file(self):
         """In a mount namespace of its own, every system file the program
         may read at its start is a FIFO nobody writes."""
@@ -894,9 +901,9 @@ def as_printed(value, decimals):
     return text
 
 
-class Tables(unittest.TestCase):
-    """--csv and --html on the bundled station, read as their users would:
-    Python's csv module, an XML parser, a browser."""
+class BundledOutputs(unittest.TestCase):
+    """The bundled station run once with --csv and --html for the tests of
+    a group."""
 
     @classmethod
     def setUpClass(cls):
@@ -920,6 +927,11 @@ class Tables(unittest.TestCase):
     def lines(self, name):
         with open(os.path.join(self.out, name)) as f:
             return f.read().split("\n")
+
+
+class Tables(BundledOutputs):
+    """--csv and --html on the bundled station, read as their users would:
+    Python's csv module, an XML parser."""
 
     def test_daily_csv_against_the_fixed_column_files(self):
         rows = self.rows("daily.csv")
@@ -1023,9 +1035,6 @@ class Tables(unittest.TestCase):
             "first_date": "2015-01-01", "last_date": "2015-12-31",
             "days": "364", "days_left_out": "0"}])
 
-    def test_csv_types_in_pandas(self):
-        check_types_in_pandas(self, self.out)
-
     def test_data_package_describes_every_table(self):
         validate_data_package(self, self.out)
 
@@ -1047,6 +1056,11 @@ class Tables(unittest.TestCase):
         self.assertNotIn("Annual totals of the seven methods", page["svgs"])
         self.assertIn("Daily reference ET of the seven methods", page["svgs"])
         self.assertEqual(page["years"], ["2015 (364 days)"])
+
+
+
+class Browser(BundledOutputs):
+    """The page rendered by a browser (headless Chromium)."""
 
     def test_html_renders_in_a_browser(self):
         png = os.path.join(self.folder.path, "report.png")
@@ -1467,7 +1481,6 @@ class LongRecords(unittest.TestCase):
             series = texts(page["svgs"][
                 "Monthly mean daily reference ET of the seven methods"])
             self.assertIn("ET, mm/day (monthly mean)", series)
-            check_types_in_pandas(self, out)
             validate_data_package(self, out)
 
 
@@ -1488,9 +1501,12 @@ def network(folder, count, sub="."):
     return names
 
 
-class Network(unittest.TestCase):
-    """The reference's network recipes over 60 stations: each station's outputs as its
-    own single run, and every comparison.csv stacked into one table."""
+class NetworkRecipes:
+    """The reference's network recipes over 60 stations: each station's
+    outputs as its own single run, and every comparison.csv stacked into
+    one table. The recipes are the code blocks of the reference's section
+    on station networks, run as written from a fresh folder holding only
+    stations/."""
     COUNT = 60
 
     def check_network(self, d, names, out, folder="."):
@@ -1511,7 +1527,17 @@ class Network(unittest.TestCase):
             reference = f.read()
         section = reference[reference.index("### Running a station network"):
                             reference.index("**On a cluster**")]
-        return re.findall(r"```(\w+)\n(.*?)```", section, re.S)
+        blocks = re.findall(r"```(\w+)\n(.*?)```", section, re.S)
+        self.assertEqual([lang for lang, _ in blocks], ["sh", "sh", "python"])
+        return blocks
+
+    def recipe(self, tool):
+        """The first block's line that makes out/, then the tool's recipe."""
+        if not shutil.which(tool):
+            self.skipTest("%s is not installed" % tool)
+        parts = self.recipe_blocks()[0][1].split("\n\n")
+        self.assertTrue(parts[0].startswith("mkdir -p out"))
+        return parts[0] + "\n" + next(p for p in parts if tool + " " in p)
 
     def run_recipe(self, d, script):
         """Runs a shell recipe as written in d, with etcross on the PATH."""
@@ -1521,46 +1547,38 @@ class Network(unittest.TestCase):
                            capture_output=True, timeout=600)
         self.assertEqual(r.returncode, 0, (script, r.stderr))
 
-    def test_recipes_from_a_fresh_folder(self):
-        blocks = self.recipe_blocks()
-        self.assertEqual([lang for lang, _ in blocks], ["sh", "sh", "python"])
-        # The first block: a line that makes out/, then each recipe.
-        parts = blocks[0][1].split("\n\n")
-        self.assertTrue(parts[0].startswith("mkdir -p out"))
-        recipes = {"xargs": next(p for p in parts if "xargs" in p),
-                   "parallel": next(p for p in parts if "parallel " in p)}
-        for tool, recipe in recipes.items():
-            if not shutil.which(tool):
-                continue
-            with Folder() as d:
-                os.mkdir(os.path.join(d.path, "stations"))
-                names = network(d, self.COUNT, "stations")
-                self.run_recipe(d, parts[0] + "\n" + recipe)
-                self.check_network(d, names, "out", "stations")
-                if tool != "xargs":
-                    continue
-                # Gathered: one header, then every station's rows.
-                self.run_recipe(d, blocks[1][1])
-                rows = read_csv(os.path.join(d.path, "network-comparison.csv"))
-                stations = {row["station"] for row in rows}
-                self.assertEqual(stations, {n[:-4] for n in names})
-                # 84 rows for the pooled comparison and for each year.
-                expected = sum(84 * (1 + 1 + k % 2) for k in range(self.COUNT))
-                self.assertEqual(len(rows), expected)
-                sites = read_csv(os.path.join(d.path, "network-sites.csv"))
-                self.assertEqual(len(sites), self.COUNT)
-                python = pandas_python()
-                if python is None:
-                    continue
-                r = subprocess.run(
-                    [python, "-c", blocks[2][1] +
-                     "\nprint(len(table), table.station.nunique(), len(fits),"
-                     " fits.latitude.dtype)"], cwd=d.path, capture_output=True,
-                    timeout=300)
-                self.assertEqual(r.returncode, 0, r.stderr)
-                self.assertEqual(r.stdout.decode().split(),
-                                 [str(expected), str(self.COUNT),
-                                  str(expected), "float64"])
+    def run_network(self, d, tool):
+        """The tool's recipe over COUNT stations in d/stations, each
+        station's outputs checked; returns the stations' file names."""
+        recipe = self.recipe(tool)
+        os.mkdir(os.path.join(d.path, "stations"))
+        names = network(d, self.COUNT, "stations")
+        self.run_recipe(d, recipe)
+        self.check_network(d, names, "out", "stations")
+        return names
+
+    def xargs_network(self, d):
+        return self.run_network(d, "xargs")
+
+    @staticmethod
+    def comparison_rows(count):
+        """84 rows for the pooled comparison and for each year of the
+        stations network() makes."""
+        return sum(84 * (1 + 1 + k % 2) for k in range(count))
+
+
+class Network(NetworkRecipes, unittest.TestCase):
+    def test_xargs_recipe_and_the_gathering(self):
+        with Folder() as d:
+            names = self.xargs_network(d)
+            # Gathered: one header, then every station's rows.
+            self.run_recipe(d, self.recipe_blocks()[1][1])
+            rows = read_csv(os.path.join(d.path, "network-comparison.csv"))
+            stations = {row["station"] for row in rows}
+            self.assertEqual(stations, {n[:-4] for n in names})
+            self.assertEqual(len(rows), self.comparison_rows(len(names)))
+            sites = read_csv(os.path.join(d.path, "network-sites.csv"))
+            self.assertEqual(len(sites), len(names))
 
     def test_array_task_bodies_run_every_station_once(self):
         script = os.path.join(SOURCE_DIR, "examples", "etcross_array.sbatch")
@@ -1586,6 +1604,45 @@ class Network(unittest.TestCase):
             self.check_network(d, names, "out")
 
 
+class NetworkParallel(NetworkRecipes, unittest.TestCase):
+    def test_parallel_recipe(self):
+        with Folder() as d:
+            self.run_network(d, "parallel")
+
+
+class Pandas(BundledOutputs, NetworkRecipes):
+    """The CSV tables in pandas' default reader (Debian's python3-pandas for
+    the system's python3, when the tests' interpreter has none)."""
+
+    def test_csv_types_of_the_bundled_station(self):
+        check_types_in_pandas(self, self.out)
+
+    def test_csv_types_of_46_years(self):
+        with Folder() as d:
+            d.write("long.dat", make_station(1975, 46))
+            code, _, err = run(["--csv", "-o", "long", "long.dat"], d.path)
+            self.assertEqual(code, 0, err)
+            check_types_in_pandas(self, os.path.join(d.path, "long"))
+
+    def test_a_network_gathered_in_pandas(self):
+        """The python block of the network recipes, on the comparisons of
+        the xargs recipe."""
+        python = pandas_python()
+        if python is None:
+            self.skipTest("pandas is not installed")
+        with Folder() as d:
+            names = self.xargs_network(d)
+            r = subprocess.run(
+                [python, "-c", self.recipe_blocks()[2][1] +
+                 "\nprint(len(table), table.station.nunique(), len(fits),"
+                 " fits.latitude.dtype)"], cwd=d.path, capture_output=True,
+                timeout=300)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            rows = str(self.comparison_rows(len(names)))
+            self.assertEqual(r.stdout.decode().split(),
+                             [rows, str(len(names)), rows, "float64"])
+
+
 class Slurm(unittest.TestCase):
     """The job-array script on a real one-node Slurm cluster started on this
     machine (controller, node daemon and munge)."""
@@ -1609,7 +1666,7 @@ class Slurm(unittest.TestCase):
                 self.skipTest("no Slurm cluster could start here: %s" %
                               r.stderr.decode()[-300:])
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-            Network.check_network(self, d, names, "out")
+            NetworkRecipes.check_network(self, d, names, "out")
             logs = [n for n in os.listdir(d.path) if n.startswith("etcross_")]
             self.assertEqual(len(logs), 5)
 
@@ -1641,20 +1698,48 @@ class Installed(unittest.TestCase):
                 with open(os.path.join(expected, name), "rb") as f:
                     self.assertEqual(d.read(os.path.join("out", name)),
                                      f.read(), name)
-            if shutil.which("man"):
-                r = subprocess.run(
-                    ["man", "-l", os.path.join(prefix.path,
-                                               "share/man/man1/etcross.1")],
-                    capture_output=True, env=dict(os.environ, MANPAGER="cat",
-                                                  PAGER="cat"))
-                self.assertEqual(r.returncode, 0, r.stderr)
-                for section in [b"SYNOPSIS", b"OPTIONS", b"INPUT FORMAT",
-                                b"OUTPUT FILES", b"CHECKS", b"EXIT STATUS",
-                                b"EXAMPLES"]:
-                    self.assertIn(section, r.stdout)
+
+
+class ManualPage(unittest.TestCase):
+    def test_the_manual_page_renders(self):
+        """The page the build makes, and installs, read by man."""
+        if not shutil.which("man"):
+            self.skipTest("man is not installed")
+        r = subprocess.run(["man", "-l", os.path.join(BUILD_DIR, "etcross.1")],
+                           capture_output=True,
+                           env=dict(os.environ, MANPAGER="cat", PAGER="cat"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for section in [b"SYNOPSIS", b"OPTIONS", b"INPUT FORMAT",
+                        b"OUTPUT FILES", b"CHECKS", b"EXIT STATUS",
+                        b"EXAMPLES"]:
+            self.assertIn(section, r.stdout)
+
+
+# The status that CTest reads as "skipped" (SKIP_RETURN_CODE in
+# tests/CMakeLists.txt): a group of which a test could not run here.
+SKIPPED = 77
+
+
+def outcome(result):
+    """The group's exit status: 1 when a test failed; SKIPPED when none
+    failed but one or more could not run here, each named with its reason
+    (a group passes only when every one of its tests ran); else 0."""
+    if not result.wasSuccessful():
+        return 1
+    if not result.skipped:
+        return 0
+    ran = result.testsRun - len(result.skipped)
+    print("SKIPPED: %d of %d tests could not run here (%d ran and passed):"
+          % (len(result.skipped), result.testsRun, ran))
+    for test, reason in result.skipped:
+        print("SKIPPED: %s: %s" % (test.id().split(".", 1)[-1], reason))
+    return SKIPPED
 
 
 if __name__ == "__main__":
     PROGRAM, BUILD_DIR, SOURCE_DIR, PEAK_RSS, MAKE_STATION = (
         os.path.abspath(a) for a in sys.argv[1:6])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
+    main = unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2,
+                         exit=False)
+    sys.stdout.flush()
+    sys.exit(outcome(main.result))
