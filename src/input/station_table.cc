@@ -1,12 +1,15 @@
 #include "input/station_table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
 
 #include "input/delimited_text.h"
 #include "platform/diagnostic.h"
@@ -16,6 +19,8 @@
 namespace etcross {
 namespace {
 
+// A number a float holds: a value past the float range would be stored
+// as infinite.
 bool ParseNumber(std::string_view text, Real32* value) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -23,11 +28,28 @@ bool ParseNumber(std::string_view text, Real32* value) {
   double v;
   const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || res.ec != std::errc() ||
-      res.ptr != text.data() + text.size() || !std::isfinite(v)) {
+      res.ptr != text.data() + text.size() || !std::isfinite(v) ||
+      std::isinf(static_cast<float>(v))) {
     return false;
   }
   *value = v;
   return true;
+}
+
+// Why a text is not a number a float holds.
+std::string NotANumber(std::string_view name, std::string_view text) {
+  std::string_view t = text;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double d = 0;
+  const auto res = std::from_chars(t.data(), t.data() + t.size(), d);
+  // Read whole, but out of the double's range or finite past the float's.
+  const bool beyond = !t.empty() && res.ptr == t.data() + t.size() &&
+                      (res.ec == std::errc::result_out_of_range ||
+                       (res.ec == std::errc() && std::isfinite(d)));
+  return Join({"cannot read ", name, " from '", text, "'",
+               beyond ? ": beyond the range of a 32-bit float" : ""});
 }
 
 // The columns of a table, by name.
@@ -66,7 +88,162 @@ std::string LatitudeProblem(double LAT) {
                " is outside -90 to 90 degrees: no place on Earth"});
 }
 
+// The first control character of a text (a byte below 32, or 127); -1
+// when it has none.
+int ControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) return b;
+  }
+  return -1;
+}
+
+// A name as two stations' names are compared: without its ending slashes
+// and with ASCII letters in lower case, on every file system, so that a
+// network's folders stay apart where case does not count (and when they
+// are copied there).
+std::string FoldedName(std::string_view name) {
+  std::string folded(NormalisedName(name));
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// 64-bit FNV-1a.
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h == 0 ? 1 : h;
+}
+
+// Standard input, or a file that is not a regular one, copied to a file no
+// folder names, up to limit bytes: the table is read twice. 0, or the errno
+// (EFBIG past the limit, EILSEQ for a NUL byte, as no text table holds one).
+int Spool(int from, std::int64_t limit, int* to) {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::string name = Join({dir, "/.etcross-table.XXXXXX"});
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::unlink(name.c_str());
+  }
+  char buffer[1 << 16];
+  std::int64_t total = 0;
+  int error = 0;
+  while (error == 0) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    total += n;
+    if (total > limit) error = EFBIG;
+    if (std::memchr(buffer, 0, static_cast<std::size_t>(n)) != nullptr) {
+      error = EILSEQ;
+    }
+    for (ssize_t done = 0; error == 0 && done < n;) {
+      const ssize_t w =
+          ::write(fd, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) error = errno;
+      done += w;
+    }
+  }
+  if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  *to = fd;
+  return 0;
+}
+
+// Why a file of this kind cannot be read, as the user should hear it.
+std::string ReadProblem(std::string_view what, int error, std::int64_t limit) {
+  if (error == EFBIG) {
+    return Join({what, " is larger than ", std::to_string(limit >> 20),
+                 " MiB: too large for one (is it the right file?)"});
+  }
+  if (error == EILSEQ) {
+    return Join({what, " holds a NUL byte: it is no text file"});
+  }
+  return Join({"cannot read ", what, ": ", std::strerror(error)});
+}
+
+// Opens a small text file (standard input for "-") for reading as a
+// stream: a regular file of at most limit bytes, or a copy of anything
+// else. 0 and the descriptor in *fd, or the errno.
+int OpenSmallText(const std::string& path, std::int64_t limit, int* fd) {
+  const bool standard_input = path == "-";
+  const int in = standard_input
+                     ? STDIN_FILENO
+                     : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return errno;
+  struct stat st {};
+  int error = ::fstat(in, &st) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+  if (error == 0 && S_ISREG(st.st_mode)) {
+    if (st.st_size > limit) {
+      error = EFBIG;
+    } else if (!standard_input) {
+      ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+      *fd = in;
+      return 0;
+    } else {
+      *fd = ::dup(in);
+      return *fd < 0 ? errno : 0;
+    }
+  }
+  if (error == 0) {
+    if (!standard_input) {
+      ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    }
+    error = Spool(in, limit, fd);
+  }
+  if (!standard_input) ::close(in);
+  return error;
+}
+
 }  // namespace
+
+std::string ElevationProblem(double ELEV) {
+  if (ELEV >= kLowestElevation && ELEV <= kHighestElevation) return {};
+  return Join({"ELEV = ", ShortNumber(ELEV), " m is outside ",
+               ShortNumber(kLowestElevation), " to ",
+               ShortNumber(kHighestElevation),
+               " m: no weather station is there"});
+}
+
+std::string_view NormalisedName(std::string_view name) {
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  return name;
+}
+
+std::string NameProblem(std::string_view name) {
+  const std::string_view n = NormalisedName(name);
+  constexpr std::string_view kRule =
+      ": a station's name is its output folder's, one plain folder name";
+  if (n.empty()) return Join({"the name is empty", kRule});
+  if (n == "." || n == "..") {
+    return Join(
+        {"the name '", n, "' is a folder's own or its parent's", kRule});
+  }
+  if (n.find('/') != std::string_view::npos) {
+    return Join({"the name '", n, "' has a '/'", kRule});
+  }
+  if (ControlCharacter(n) >= 0) {
+    return Join({"the name '", n, "' holds a control character", kRule});
+  }
+  if (n.size() > 255) {
+    return Join({"the name is longer than 255 bytes", kRule});
+  }
+  return {};
+}
 
 std::string ParseSiteOption(std::string_view text, SiteValues& site) {
   std::array<Real32*, 5> values = {&site.LAT, &site.ELEV, &site.ZH, &site.ZM,
@@ -81,8 +258,8 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
       return "more than five values (LAT,ELEV,ZH,ZM[,LONG])";
     }
     if (!ParseNumber(text.substr(0, comma), values[k])) {
-      return Join({"cannot read ", kNames[k], " from '", text.substr(0, comma),
-                   "' (LAT,ELEV,ZH,ZM[,LONG])"});
+      return Join({NotANumber(kNames[k], text.substr(0, comma)),
+                   " (LAT,ELEV,ZH,ZM[,LONG])"});
     }
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
@@ -92,121 +269,306 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
                  ": the site needs LAT,ELEV,ZH,ZM "
                  "(LONG may follow)"});
   }
-  return LatitudeProblem(site.LAT);
+  std::string why = LatitudeProblem(site.LAT);
+  if (why.empty()) why = ElevationProblem(site.ELEV);
+  return why;
+}
+
+// The hashes of the normalised names seen so far, in open addressing (0:
+// an empty slot): 16 bytes or less a station, however long the names.
+struct StationTable::NameSet {
+  std::vector<std::uint64_t> slots = std::vector<std::uint64_t>(1024, 0);
+  std::size_t used = 0;
+  // Adds h; false when it was there.
+  bool Insert(std::uint64_t h) {
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<std::uint64_t> old(2 * slots.size(), 0);
+      old.swap(slots);
+      used = 0;
+      for (const std::uint64_t v : old) {
+        if (v != 0) Insert(v);
+      }
+    }
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t k = h & mask;; k = (k + 1) & mask) {
+      if (slots[k] == h) return false;
+      if (slots[k] == 0) {
+        slots[k] = h;
+        ++used;
+        return true;
+      }
+    }
+  }
+};
+
+StationTable::StationTable() : names_(std::make_unique<NameSet>()) {}
+StationTable::~StationTable() = default;
+
+std::string StationTable::Open(const std::string& path, std::string_view folder,
+                               std::int64_t* error_line) {
+  *error_line = 0;
+  int fd = -1;
+  if (const int error = OpenSmallText(path, kMaxStationTableBytes, &fd);
+      error != 0) {
+    return ReadProblem("the station table", error, kMaxStationTableBytes);
+  }
+  src_.Attach(fd, true);
+  folder_ = std::string(folder);
+  return CheckAll(error_line);
+}
+
+std::string StationTable::OpenText(std::string_view text,
+                                   std::string_view folder,
+                                   std::int64_t* error_line) {
+  *error_line = 0;
+  src_.AttachText(text);
+  folder_ = std::string(folder);
+  return CheckAll(error_line);
+}
+
+std::string StationTable::ReadHeader(std::int64_t* error_line) {
+  std::string_view line;
+  index_.fill(-1);
+  if (!src_.NextLine(&line)) {
+    if (src_.error() != 0) {
+      return ReadProblem("the station table", src_.error(), 0);
+    }
+    return "the table is empty";
+  }
+  *error_line = 1;
+  if (src_.truncated()) {
+    return Join({"the header is longer than ",
+                 std::to_string(LineSource::kMaxLine), " bytes"});
+  }
+  line = WithoutByteOrderMark(line);
+  delimiter_ = FindDelimiter(line);
+  if (delimiter_ == 0) delimiter_ = ',';
+  if (!SplitCells(line, delimiter_, cells_, scratch_)) {
+    return "a quote is not closed";
+  }
+  for (std::size_t k = 0; k < cells_.size(); ++k) {
+    for (std::size_t c = 0; c < kTableColumnCount; ++c) {
+      if (cells_[k] == kTableNames[c]) index_[c] = static_cast<int>(k);
+    }
+  }
+  for (std::size_t c : {kFile, kLat, kElev, kZh, kZm}) {
+    if (index_[c] < 0) {
+      return Join({"the header has no '", kTableNames[c],
+                   "' column (columns: ", kStationTableColumns, ")"});
+    }
+  }
+  *error_line = 0;
+  return {};
+}
+
+std::string StationTable::ReadRow(std::string_view line, StationEntry& entry) {
+  if (src_.truncated()) {
+    return Join({"the row is longer than ",
+                 std::to_string(LineSource::kMaxLine), " bytes"});
+  }
+  if (!SplitCells(line, delimiter_, cells_, scratch_)) {
+    return "a quote is not closed";
+  }
+  auto cell = [&](std::size_t c) -> std::string_view {
+    return index_[c] >= 0 && static_cast<std::size_t>(index_[c]) < cells_.size()
+               ? cells_[static_cast<std::size_t>(index_[c])]
+               : std::string_view();
+  };
+  entry.line = src_.line_number();
+  if (cell(kFile).empty()) return "no file";
+  entry.file = InFolder(folder_, cell(kFile));
+  const bool named = !cell(kName).empty();
+  entry.name = std::string(NormalisedName(
+      named ? cell(kName) : std::string_view(FileStem(cell(kFile)))));
+  if (std::string why = NameProblem(entry.name); !why.empty()) {
+    return named ? why
+                 : Join({why,
+                         " (it is the file's name without its "
+                         "extension: give a name column)"});
+  }
+  entry.title = std::string(cell(kTitle));
+  if (ControlCharacter(entry.title) >= 0) {
+    return Join(
+        {"station '", entry.name, "' has a control character in its title"});
+  }
+  const std::array<std::pair<std::size_t, Real32*>, 4> site = {{
+      {kLat, &entry.site.LAT},
+      {kElev, &entry.site.ELEV},
+      {kZh, &entry.site.ZH},
+      {kZm, &entry.site.ZM},
+  }};
+  for (const auto& [c, value] : site) {
+    if (cell(c).empty()) {
+      return Join({"station '", entry.name, "' has no ", kTableNames[c],
+                   " (a site value is never assumed)"});
+    }
+    if (!ParseNumber(cell(c), value)) {
+      return NotANumber(kTableNames[c], cell(c));
+    }
+  }
+  if (std::string why = LatitudeProblem(entry.site.LAT); !why.empty()) {
+    return why;
+  }
+  if (std::string why = ElevationProblem(entry.site.ELEV); !why.empty()) {
+    return why;
+  }
+  entry.site.LONG = 0;
+  if (!cell(kLong).empty() && !ParseNumber(cell(kLong), &entry.site.LONG)) {
+    return NotANumber("long", cell(kLong));
+  }
+  entry.description.clear();
+  if (!cell(kLayout).empty()) {
+    entry.description = InFolder(folder_, cell(kLayout));
+  }
+  entry.columns = std::string(cell(kColumnsCell));
+  entry.missing = std::string(cell(kMissing));
+  return {};
+}
+
+std::string StationTable::CheckDescription(const std::string& path) {
+  for (const std::string& checked : descriptions_checked_) {
+    if (checked == path) return {};
+  }
+  ColumnChoice choice;
+  std::int64_t line = 0;
+  std::string why = ReadDescriptionFile(path, choice, &line);
+  if (!why.empty()) {
+    return Join({"its description file ", path,
+                 line > 0 ? Join({":", std::to_string(line)}) : "", ": ", why});
+  }
+  // Networks name one description file, or a few: the list stays short.
+  if (descriptions_checked_.size() < 64) descriptions_checked_.push_back(path);
+  return {};
+}
+
+std::string StationTable::CheckDuplicate(const StationEntry& entry) {
+  const std::string folded = FoldedName(entry.name);
+  if (names_->Insert(HashOf(folded))) return {};
+  // The same hash: the rows before are read again for a name that is the
+  // same (two names of one hash are otherwise all but unknown).
+  const std::int64_t line = entry.line;
+  std::int64_t earlier = 0;
+  std::string earlier_name;
+  std::int64_t ignored = 0;
+  if (!src_.Rewind() || !ReadHeader(&ignored).empty()) {
+    return "the table could not be read again";
+  }
+  std::string_view text;
+  StationEntry other;
+  while (src_.NextLine(&text) && src_.line_number() < line) {
+    if (text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (ReadRow(text, other).empty() && earlier == 0 &&
+        FoldedName(other.name) == folded) {
+      earlier = other.line;
+      earlier_name = other.name;
+    }
+  }
+  if (earlier == 0) return {};
+  return Join({"a second station named '", entry.name, "' (line ",
+               std::to_string(earlier), "): give each a name column of its ",
+               "own",
+               earlier_name == entry.name
+                   ? std::string()
+                   : Join({" ('", earlier_name, "' and '", entry.name,
+                           "' are one name: names are compared without "
+                           "their ending slashes and the case of their "
+                           "letters)"})});
+}
+
+std::string StationTable::CheckAll(std::int64_t* error_line) {
+  stations_ = 0;
+  if (std::string why = ReadHeader(error_line); !why.empty()) return why;
+  std::string_view line;
+  StationEntry entry;
+  while (src_.NextLine(&line)) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos &&
+        !src_.truncated()) {
+      continue;
+    }
+    *error_line = src_.line_number();
+    std::string why = ReadRow(line, entry);
+    if (why.empty() && !entry.columns.empty()) {
+      ColumnChoice choice;
+      why = ParseColumnEntries(entry.columns, choice);
+      if (!why.empty()) {
+        why = Join({"station '", entry.name, "': its columns: ", why});
+      }
+    }
+    if (why.empty() && !entry.description.empty()) {
+      why = CheckDescription(entry.description);
+      if (!why.empty()) why = Join({"station '", entry.name, "': ", why});
+    }
+    if (why.empty()) why = CheckDuplicate(entry);
+    if (!why.empty()) return why;
+    ++stations_;
+  }
+  if (src_.error() != 0) {
+    *error_line = 0;
+    return ReadProblem("the station table", src_.error(), 0);
+  }
+  *error_line = 0;
+  if (stations_ == 0) return "the table lists no station";
+  names_ = std::make_unique<NameSet>();  // its memory back
+  std::int64_t ignored = 0;
+  if (!src_.Rewind() || !ReadHeader(&ignored).empty()) {
+    return "the table could not be read again";
+  }
+  return {};
+}
+
+bool StationTable::Next(StationEntry& entry, std::string* error) {
+  std::string_view line;
+  while (src_.NextLine(&line)) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos &&
+        !src_.truncated()) {
+      continue;
+    }
+    *error = ReadRow(line, entry);
+    return error->empty();
+  }
+  *error = src_.error() != 0 ? ReadProblem("the station table", src_.error(), 0)
+                             : std::string();
+  return false;
 }
 
 std::string ReadStationTable(std::string_view text, std::string_view folder,
                              std::vector<StationEntry>& stations,
                              std::int64_t* error_line) {
-  std::vector<std::string_view> cells;
-  std::string scratch;
-  std::array<int, kTableColumnCount> index;
-  index.fill(-1);
-  char delimiter = 0;
-  std::int64_t line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    *error_line = line_number;
-    if (delimiter == 0) {
-      line = WithoutByteOrderMark(line);
-      delimiter = FindDelimiter(line);
-      if (delimiter == 0) delimiter = ',';
-      if (!SplitCells(line, delimiter, cells, scratch)) {
-        return "a quote is not closed";
-      }
-      for (std::size_t k = 0; k < cells.size(); ++k) {
-        for (std::size_t c = 0; c < kTableColumnCount; ++c) {
-          if (cells[k] == kTableNames[c]) index[c] = static_cast<int>(k);
-        }
-      }
-      for (std::size_t c : {kFile, kLat, kElev, kZh, kZm}) {
-        if (index[c] < 0) {
-          return Join({"the header has no '", kTableNames[c],
-                       "' column (columns: ", kStationTableColumns, ")"});
-        }
-      }
-      continue;
-    }
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    if (!SplitCells(line, delimiter, cells, scratch)) {
-      return "a quote is not closed";
-    }
-    auto cell = [&](std::size_t c) -> std::string_view {
-      return index[c] >= 0 && static_cast<std::size_t>(index[c]) < cells.size()
-                 ? cells[static_cast<std::size_t>(index[c])]
-                 : std::string_view();
-    };
-    StationEntry entry;
-    entry.line = line_number;
-    entry.file = InFolder(folder, cell(kFile));
-    if (cell(kFile).empty()) return "no file";
-    entry.name =
-        cell(kName).empty() ? FileStem(cell(kFile)) : std::string(cell(kName));
-    entry.title = std::string(cell(kTitle));
-    const std::array<std::pair<std::size_t, Real32*>, 4> site = {{
-        {kLat, &entry.site.LAT},
-        {kElev, &entry.site.ELEV},
-        {kZh, &entry.site.ZH},
-        {kZm, &entry.site.ZM},
-    }};
-    for (const auto& [c, value] : site) {
-      if (cell(c).empty()) {
-        return Join({"station '", entry.name, "' has no ", kTableNames[c],
-                     " (a site value is never assumed)"});
-      }
-      if (!ParseNumber(cell(c), value)) {
-        return Join({"cannot read ", kTableNames[c], " from '", cell(c), "'"});
-      }
-    }
-    if (std::string why = LatitudeProblem(entry.site.LAT); !why.empty()) {
-      return why;
-    }
-    entry.site.LONG = 0;
-    if (!cell(kLong).empty() && !ParseNumber(cell(kLong), &entry.site.LONG)) {
-      return Join({"cannot read long from '", cell(kLong), "'"});
-    }
-    if (!cell(kLayout).empty()) {
-      entry.description = InFolder(folder, cell(kLayout));
-    }
-    entry.columns = std::string(cell(kColumnsCell));
-    entry.missing = std::string(cell(kMissing));
-    for (const StationEntry& other : stations) {
-      if (other.name == entry.name) {
-        return Join({"a second station named '", entry.name, "' (line ",
-                     std::to_string(other.line),
-                     "): give each a name column of its own"});
-      }
-    }
-    stations.push_back(std::move(entry));
-  }
-  if (delimiter == 0) {
-    *error_line = 0;
-    return "the table is empty";
-  }
-  return {};
+  StationTable table;
+  std::string why = table.OpenText(text, folder, error_line);
+  if (why == "the table lists no station") return {};
+  if (!why.empty()) return why;
+  StationEntry entry;
+  while (table.Next(entry, &why)) stations.push_back(entry);
+  return why;
 }
 
-int ReadTextFile(const std::string& path, std::string& text) {
-  text.clear();
-  const bool standard_input = path == "-";
-  const int fd = standard_input ? STDIN_FILENO
-                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char buffer[1 << 16];
-  int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+std::string ReadDescriptionFile(const std::string& path, ColumnChoice& choice,
+                                std::int64_t* error_line) {
+  *error_line = 0;
+  int fd = -1;
+  if (const int error = OpenSmallText(path, kMaxDescriptionBytes, &fd);
+      error != 0) {
+    return ReadProblem("the description file", error, kMaxDescriptionBytes);
   }
-  if (!standard_input) ::close(fd);
-  return error;
+  LineSource src;
+  src.Attach(fd, true);
+  std::string_view line;
+  while (src.NextLine(&line)) {
+    *error_line = src.line_number();
+    if (src.truncated()) {
+      return Join({"the line is longer than ",
+                   std::to_string(LineSource::kMaxLine), " bytes"});
+    }
+    std::int64_t ignored = 0;
+    std::string why = ParseDescription(line, choice, &ignored);
+    if (!why.empty()) return why;
+  }
+  *error_line = 0;
+  if (src.error() != 0) {
+    return ReadProblem("the description file", src.error(), 0);
+  }
+  return {};
 }
 
 }  // namespace etcross

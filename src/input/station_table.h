@@ -3,11 +3,15 @@
 // each station its file, title, site and columns.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "input/columns.h"
+#include "input/line_source.h"
 #include "platform/real32.h"
 
 namespace etcross {
@@ -22,13 +26,30 @@ struct SiteValues {
 };
 
 // Reads `LAT,ELEV,ZH,ZM[,LONG]`; returns why the text is not a site, or
-// an empty string. Every value but LONG must be given.
+// an empty string. Every value but LONG must be given, each a number a
+// float holds, the latitude and elevation those of a place on Earth.
 std::string ParseSiteOption(std::string_view text, SiteValues& site);
+
+// The elevations a station can have, m: from below the shore of the Dead
+// Sea (-430 m) to above the highest summit (8849 m). Past 45 km the
+// atmospheric pressure of the standard atmosphere has no value.
+inline constexpr double kLowestElevation = -1000;
+inline constexpr double kHighestElevation = 9000;
+// Why an elevation names no place a station can be; empty when it does.
+std::string ElevationProblem(double ELEV);
+
+// Why a station's name cannot be its output folder's name: it must be
+// one plain path component (not empty, ".", "..", no '/', no control
+// character, at most 255 bytes). Empty when it can. Slashes that end it
+// are no part of it (see NormalisedName).
+std::string NameProblem(std::string_view name);
+// The name without the slashes that end it ("A/" is the folder "A").
+std::string_view NormalisedName(std::string_view name);
 
 // One station of a network's table.
 struct StationEntry {
   std::int64_t line = 0;  // its row's line in the table
-  std::string name;       // its output folder's name
+  std::string name;       // its output folder's name and its key
   std::string file;       // its station file
   std::string title;      // empty: the file's name
   SiteValues site;
@@ -42,16 +63,68 @@ inline constexpr std::string_view kStationTableColumns =
     "file, lat, elev, zh, zm (needed); name, title, long, layout, columns, "
     "missing";
 
-// Reads a station table (a delimited file with a header row; relative
-// file names are taken from `folder`). Returns why it cannot be used, its
-// line in *error_line, or an empty string. A station without a value of lat,
-// elev, zh or zm, or two stations of one name, make the table wrong.
+// The largest station table and description file read, bytes: far more
+// than any network's (a row is some 100 bytes), and a bound on what a
+// wrong file (a device, a data file given by mistake) can make the run
+// read.
+inline constexpr std::int64_t kMaxStationTableBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t kMaxDescriptionBytes = std::int64_t{1} << 20;
+
+// A station table read as a stream, row by row, from a file or standard
+// input ("-", copied to an unnamed temporary file): it is read once to
+// check every row and once to run them, and never held whole.
+class StationTable {
+ public:
+  StationTable();
+  ~StationTable();
+  StationTable(const StationTable&) = delete;
+  StationTable& operator=(const StationTable&) = delete;
+
+  // Opens the table and checks every row (its values, its name a plain
+  // path component unique after normalising, its columns cell, each
+  // description file it names); relative file names are taken from
+  // `folder`. Returns why it cannot be used, its line in *error_line (0:
+  // none), or an empty string; the table is then at its first station.
+  std::string Open(const std::string& path, std::string_view folder,
+                   std::int64_t* error_line);
+  // Checks a table given as text (tests).
+  std::string OpenText(std::string_view text, std::string_view folder,
+                       std::int64_t* error_line);
+  // The number of stations; known once Open succeeded.
+  std::int64_t size() const { return stations_; }
+  // The next station; false after the last one, or when the table no
+  // longer reads as it did (*error says why, with the line in entry.line).
+  bool Next(StationEntry& entry, std::string* error);
+
+ private:
+  std::string CheckAll(std::int64_t* error_line);
+  std::string ReadHeader(std::int64_t* error_line);
+  std::string ReadRow(std::string_view line, StationEntry& entry);
+  std::string CheckDuplicate(const StationEntry& entry);
+  std::string CheckDescription(const std::string& path);
+
+  LineSource src_;
+  std::string folder_;
+  char delimiter_ = ',';
+  std::array<int, 11> index_{};
+  std::int64_t stations_ = 0;
+  std::vector<std::string_view> cells_;
+  std::string scratch_;
+  std::vector<std::string> descriptions_checked_;
+  struct NameSet;
+  std::unique_ptr<NameSet> names_;
+};
+
+// Reads a station table given as text; every station in stations. For
+// tests: a network run reads its table with StationTable.
 std::string ReadStationTable(std::string_view text, std::string_view folder,
                              std::vector<StationEntry>& stations,
                              std::int64_t* error_line);
 
-// The whole text of a small file (a station table, a description file;
-// standard input for "-"): 0, or the errno of the failed open or read.
-int ReadTextFile(const std::string& path, std::string& text);
+// Reads a network's description file (--layout), line by line, into
+// choice. Returns why it cannot be read or used (with its line in
+// *error_line, 0 for none), or an empty string.
+std::string ReadDescriptionFile(const std::string& path, ColumnChoice& choice,
+                                std::int64_t* error_line);
 
 }  // namespace etcross

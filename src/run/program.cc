@@ -1,6 +1,7 @@
 #include "run/program.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -40,7 +41,7 @@ void OptionError(CommandLine& cl, std::string message) {
   cl.error = std::move(message);
 }
 
-constexpr std::array<CommandOption, 13> kOptions = {{
+constexpr std::array<CommandOption, 15> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -96,7 +97,22 @@ constexpr std::array<CommandOption, 13> kOptions = {{
     {0, "title", "TEXT",
      "the station title of a delimited file (default: the file's name)",
      [](CommandLine& cl, std::string_view v) {
+       for (const char c : v) {
+         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+           return OptionError(cl,
+                              "--title: the title holds a control character "
+                              "(a line end, a tab, an escape)");
+         }
+       }
        cl.options.title = std::string(v);
+     }},
+    {0, "name", "NAME",
+     "the station's key in every table (default: the input file's name "
+     "without its folder and extension); one plain folder name",
+     [](CommandLine& cl, std::string_view v) {
+       std::string why = NameProblem(v);
+       if (!why.empty()) return OptionError(cl, Join({"--name: ", why}));
+       cl.options.name = std::string(NormalisedName(v));
      }},
     {0, "skip-undefined", "",
      "leave a day on which a method is undefined out of its month's fits "
@@ -109,6 +125,21 @@ constexpr std::array<CommandOption, 13> kOptions = {{
      "of its own in the output folder",
      [](CommandLine& cl, std::string_view v) {
        cl.options.stations = std::string(v);
+     }},
+    {'j', "jobs", "N",
+     "with --stations: run N stations at once, each in a process of its "
+     "own (default: the processors this process may use)",
+     [](CommandLine& cl, std::string_view v) {
+       int n = 0;
+       const auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+       if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1 ||
+           n > kMaxJobs) {
+         return OptionError(cl, Join({"--jobs: '", v,
+                                      "' is not a number of stations from 1 "
+                                      "to ",
+                                      std::to_string(kMaxJobs)}));
+       }
+       cl.options.jobs = n;
      }},
     {'h', "help", "", "print this help and exit",
      [](CommandLine& cl, std::string_view) {
@@ -211,7 +242,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     if (name_count > 0) {
       return UsageError("--stations names the inputs: give no INPUT");
     }
+    if (!cl.options.name.empty()) {
+      return UsageError(
+          "--stations names each station by its table's name column: give "
+          "no --name");
+    }
     return cl;
+  }
+  if (cl.options.jobs > 0) {
+    return UsageError("--jobs is for a network run (--stations TABLE)");
   }
   if (name_count == 0) return UsageError("no weather input file given");
   cl.options.input = names[0];

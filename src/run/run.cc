@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,6 +83,16 @@ RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
 RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s,
                            const HeaderFacts& facts) {
   std::string why = CheckLatitude(s.site);
+  // A value past the float range was read as infinite; an elevation off
+  // the Earth's surface leaves the air pressure undefined or wrong.
+  for (const auto& [field, value] :
+       {std::pair{"LONG", s.site.LONG}, std::pair{"ZH", s.site.ZH},
+        std::pair{"ZM", s.site.ZM}}) {
+    if (why.empty() && std::isinf(value)) {
+      why = Join({field, " is beyond the range of a 32-bit float"});
+    }
+  }
+  if (why.empty()) why = ElevationProblem(s.site.ELEV);
   if (!why.empty()) {
     return DataStop(name, facts.site_line.first_line, std::move(why));
   }
@@ -200,14 +211,8 @@ RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
     return {};
   }
   if (!options.layout.empty()) {
-    std::string text;
-    if (const int error = ReadTextFile(options.layout, text); error != 0) {
-      return NotStarted(
-          options.layout,
-          Join({"cannot read the description file: ", std::strerror(error)}));
-    }
     std::int64_t line = 0;
-    std::string why = ParseDescription(text, c.columns, &line);
+    std::string why = ReadDescriptionFile(options.layout, c.columns, &line);
     if (!why.empty()) {
       return RunStatus::Fail(kExitNotStarted, options.layout, line,
                              std::move(why));
@@ -539,8 +544,8 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   if (!status.ok()) return status;
   WriteSiteLine(s.site, s.day.YEAR, c.files.report);
   if (c.options.csv || c.options.html) {
-    const StationFacts station =
-        FactsOfStation(c.options.input, s.site, s.day.YEAR);
+    StationFacts station = FactsOfStation(c.options.input, s.site, s.day.YEAR);
+    if (!c.options.name.empty()) station.key = c.options.name;
     if (c.options.csv) c.csv.Begin(station);
     if (c.options.html) c.html.Begin(station);
   }

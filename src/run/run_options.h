@@ -36,6 +36,10 @@ struct RunOptions {
   // delimited file always; the fixed layout with --skip-undefined).
   bool skip_undefined = false;
   std::string stations;  // --stations TABLE: a network run
+  // The station's key in every table (--name; a network's station name);
+  // empty: the input file's name without its folder and extension.
+  std::string name;
+  int jobs = 0;  // --jobs: stations run at once; 0: the processors usable
 
   // Test seam: make the input's reads, or the writes of the output whose
   // path is fail_write_path, fail with fault_errno after so many bytes.

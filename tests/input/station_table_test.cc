@@ -1,7 +1,11 @@
 #include "input/station_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,15 @@ TEST(StationTableTest, SiteOption) {
 TEST(StationTableTest, StationsWithTheirFilesSitesAndColumns) {
   std::vector<StationEntry> stations;
   std::int64_t line = 0;
+  // The description file a row names is read when the table is checked.
+  char folder[] = "/tmp/etcross_table_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string nets = std::string(folder) + "/nets";
+  ASSERT_EQ(::mkdir(nets.c_str(), 0700), 0);
+  std::FILE* description = std::fopen((nets + "/agrimet.txt").c_str(), "w");
+  ASSERT_NE(description, nullptr);
+  std::fputs("tmax=MX:degF\n", description);
+  std::fclose(description);
   ASSERT_EQ(ReadStationTable(
                 "file,title,lat,long,elev,zh,zm,layout,columns,missing\r\n"
                 "FALLON.csv,FALLON NV,39.4575,-118.77,1208.5,2,3,agrimet.txt,"
@@ -48,12 +61,15 @@ TEST(StationTableTest, StationsWithTheirFilesSitesAndColumns) {
                 "\r\n"
                 "/data/DAVIS.csv,DAVIS CA,38.5358,,18.288,2,2,,"
                 "\"tmax:degF,tmin:degF\",-9999\r\n",
-                "nets", stations, &line),
+                nets, stations, &line),
             "");
+  std::remove((nets + "/agrimet.txt").c_str());
+  ::rmdir(nets.c_str());
+  ::rmdir(folder);
   ASSERT_EQ(stations.size(), 2U);
   EXPECT_EQ(stations[0].name, "FALLON");
-  EXPECT_EQ(stations[0].file, "nets/FALLON.csv");
-  EXPECT_EQ(stations[0].description, "nets/agrimet.txt");
+  EXPECT_EQ(stations[0].file, nets + "/FALLON.csv");
+  EXPECT_EQ(stations[0].description, nets + "/agrimet.txt");
   EXPECT_EQ(stations[0].title, "FALLON NV");
   EXPECT_EQ(stations[0].site.ZM, 3);
   EXPECT_EQ(stations[0].line, 2);

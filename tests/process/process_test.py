@@ -876,6 +876,258 @@ class DelimitedRowsWhole(unittest.TestCase):
                     self.assertIn(b",21.25,14,", rows[0])
 
 
+
+TABLE_HEADER = b"name,file,lat,elev,zh,zm\n"
+
+
+def delimited_station(first_year, years):
+    """The benchmark's station as a delimited file (its site a table's)."""
+    return subprocess.run([MAKE_STATION, str(first_year), str(years), "csv"],
+                          capture_output=True, check=True).stdout
+
+
+def tree(path):
+    """Every file under path, by its path below it: its bytes."""
+    files = {}
+    for root, _, names in os.walk(path):
+        for n in names:
+            full = os.path.join(root, n)
+            with open(full, "rb") as f:
+                files[os.path.relpath(full, path)] = f.read()
+    return files
+
+
+class StationNames(unittest.TestCase):
+    """A station's name is its folder's: one plain folder name, unique
+    after normalising, checked before any station runs; it is also the key
+    of its tables."""
+
+    def refused(self, rows, files, message):
+        with Folder() as d:
+            os.mkdir(os.path.join(d.path, "net"))
+            for name in files:
+                d.write(os.path.join("net", name), delimited_station(2001, 1))
+            d.write("net/table.csv", rows)
+            status, _, err = run(["--stations", "net/table.csv", "-o",
+                                  "net/out"], d.path)
+            self.assertEqual(status, 2, err)
+            self.assertIn(message, err)
+            # Nothing written: not in the output folder, not beside it.
+            self.assertEqual(sorted(os.listdir(os.path.join(d.path, "net"))),
+                             sorted(files + ["table.csv"]))
+            self.assertEqual(sorted(os.listdir(d.path)), ["net"])
+
+    def test_names_that_are_no_plain_folder_name(self):
+        first = b"good,a.csv,40,1000,2,2\n"
+        cases = [
+            # name cell (b"" for the file's stem), file, message
+            (b"../X", "a.csv", b"table.csv:3: the name '../X' has a '/'"),
+            (b"a/../../X", "a.csv", b"table.csv:3: the name 'a/../../X' has"),
+            (b"..", "a.csv", b"table.csv:3: the name '..' is a folder's own "
+             b"or its parent's"),
+            (b".", "a.csv", b"table.csv:3: the name '.' is a folder's own"),
+            (b"/tmp/abs", "a.csv", b"table.csv:3: the name '/tmp/abs' has"),
+            (b"", "..csv", b"table.csv:3: the name '.' is a folder's own or "
+             b"its parent's: a station's name is its output folder's, one "
+             b"plain folder name (it is the file's name without its "
+             b"extension: give a name column)"),
+            (b"", "...csv", b"table.csv:3: the name '..' is a folder's own"),
+            (b"\"A\tB\"", "a.csv", b"table.csv:3: the name 'A\\tB' holds a "
+             b"control character"),
+        ]
+        for name, file, message in cases:
+            with self.subTest(name=name, file=file):
+                self.refused(TABLE_HEADER + first + name + b"," +
+                             file.encode() + b",40,1000,2,2\n",
+                             sorted({"a.csv", file}), message)
+
+    def test_names_that_are_one_folder(self):
+        cases = [(b"A", b"A/"), (b"A", b"a"), (b"North/", b"north//")]
+        for one, other in cases:
+            with self.subTest(one=one, other=other):
+                self.refused(TABLE_HEADER + one + b",a.csv,40,1000,2,2\n" +
+                             other + b",a.csv,41,1000,2,2\n", ["a.csv"],
+                             b"table.csv:3: a second station named '" +
+                             other.rstrip(b"/") + b"' (line 2)")
+
+    def test_the_key_is_the_table_name(self):
+        with Folder() as d:
+            for k, sub in enumerate(["north", "south"]):
+                os.mkdir(os.path.join(d.path, sub))
+                d.write(os.path.join(sub, "data.csv"),
+                        delimited_station(2001 + k, 1))
+            d.write("table.csv", TABLE_HEADER +
+                    b"north/,north/data.csv,40,1000,2,2\n"
+                    b"south,south/data.csv,41,1100,2,2\n")
+            status, _, err = run(["--csv", "--stations", "table.csv", "-o",
+                                  "out"], d.path)
+            self.assertEqual(status, 0, err)
+            for k, sub in enumerate(["north", "south"]):
+                rows = read_csv(os.path.join(d.path, "out", sub, "daily.csv"))
+                self.assertEqual({r["station"] for r in rows}, {sub})
+                site = read_csv(os.path.join(d.path, "out", sub, "site.csv"))
+                self.assertEqual(site[0]["station"], sub)
+                # The same as the station run alone under its name.
+                status, _, err = run(
+                    ["--csv", "--name", sub, "--site",
+                     "%d,%d,2,2" % (40 + k, 1000 + 100 * k), "-o",
+                     "alone/" + sub, sub + "/data.csv"], d.path)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(tree(os.path.join(d.path, "alone", sub)),
+                                 tree(os.path.join(d.path, "out", sub)))
+
+    def test_the_name_option(self):
+        with Folder() as d:
+            d.write("in.csv", delimited_station(2001, 1))
+            site = ["--site", "40,1000,2,2", "--csv"]
+            for name in ["..", "a/b", "/abs", ".", "a\nb"]:
+                with self.subTest(name=name):
+                    status, _, err = run(site + ["--name", name, "-o", "o",
+                                                 "in.csv"], d.path)
+                    self.assertEqual(status, 2, err)
+                    self.assertIn(b"--name: the name", err)
+                    self.assertFalse(os.path.exists(os.path.join(d.path,
+                                                                 "o")))
+            for name, key in [(None, "in"), ("K-12", "K-12"), ("B/", "B")]:
+                with self.subTest(name=name):
+                    args = site + (["--name", name] if name else [])
+                    status, _, err = run(args + ["-o", "o", "in.csv"], d.path)
+                    self.assertEqual(status, 0, err)
+                    rows = read_csv(os.path.join(d.path, "o", "daily.csv"))
+                    self.assertEqual({r["station"] for r in rows}, {key})
+            status, _, err = run(["--name", "x", "--stations", "t.csv"],
+                                 d.path)
+            self.assertEqual(status, 2)
+            self.assertIn(b"give no --name", err)
+
+
+class StationTableChecks(unittest.TestCase):
+    """A station table and a description file are checked whole before any
+    station runs, read as a stream, and bounded in size."""
+
+    def test_every_row_checked_before_the_first_station(self):
+        cases = [
+            (b"b,a.csv,40,1000,2,2,tmax=TX:bogus\n",
+             b"table.csv:3: station 'b': its columns: tmax: "),
+            (b"b,a.csv,40,1000,2,2,nothing=X\n",
+             b"table.csv:3: station 'b': its columns: unknown quantity "
+             b"'nothing'"),
+            (b"b,a.csv,40,50000,2,2,\n",
+             b"table.csv:3: ELEV = 50000 m is outside -1000 to 9000 m: no "
+             b"weather station is there"),
+            (b"b,a.csv,40,1000,1e39,2,\n",
+             b"table.csv:3: cannot read zh from '1e39': beyond the range of "
+             b"a 32-bit float"),
+            (b"b,a.csv,40,1000,2,-1e39,\n", b"table.csv:3: cannot read zm"),
+            (b"b,a.csv,40,1e39,2,2,\n", b"table.csv:3: cannot read elev"),
+            (b"b,a.csv,40,1000,2,2,,\"B\x1b[31m\"\n",
+             b"table.csv:3: station 'b' has a control character in its "
+             b"title"),
+        ]
+        for row, message in cases:
+            with self.subTest(row=row), Folder() as d:
+                d.write("a.csv", delimited_station(2001, 1))
+                d.write("table.csv", b"name,file,lat,elev,zh,zm,columns,"
+                        b"title\na,a.csv,40,1000,2,2,\n" + row)
+                status, _, err = run(["--stations", "table.csv", "-o", "out"],
+                                     d.path)
+                self.assertEqual((status, err.count(b"\n")), (2, 1), err)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(os.path.join(d.path, "out")))
+
+    def test_a_description_file_that_cannot_be_used(self):
+        with Folder() as d:
+            d.write("a.csv", delimited_station(2001, 1))
+            d.write("bad.layout", b"# fine\ntmax = TX:degF\nwhat = X\n")
+            d.write("table.csv", b"name,file,lat,elev,zh,zm,layout\n"
+                    b"a,a.csv,40,1000,2,2,\nb,a.csv,40,1000,2,2,bad.layout\n")
+            status, _, err = run(["--stations", "table.csv", "-o", "out"],
+                                 d.path)
+            self.assertEqual(status, 2, err)
+            self.assertIn(b"table.csv:3: station 'b': its description file "
+                          b"bad.layout:3: unknown quantity 'what'", err)
+            self.assertFalse(os.path.exists(os.path.join(d.path, "out")))
+
+    def test_site_values_beyond_the_float_range_or_the_earth(self):
+        cases = [("39,1e39,2,3", "cannot read ELEV from '1e39': beyond the "
+                  "range of a 32-bit float"),
+                 ("39,1200,1e39,3", "cannot read ZH from '1e39'"),
+                 ("39,1200,2,-1e39", "cannot read ZM from '-1e39'"),
+                 ("39,1200,2,3,1e39", "cannot read LONG from '1e39'"),
+                 ("39,50000,2,3", "ELEV = 50000 m is outside -1000 to 9000 m"),
+                 ("39,-1500,2,3", "ELEV = -1500 m is outside")]
+        with Folder() as d:
+            d.write("in.csv", delimited_station(2001, 1))
+            for site, message in cases:
+                with self.subTest(site):
+                    status, _, err = run(["--site", site, "-o", "o",
+                                          "in.csv"], d.path)
+                    self.assertEqual(status, 2, err)
+                    self.assertIn(b"--site: " + message.encode(), err)
+                    self.assertFalse(os.path.exists(os.path.join(d.path,
+                                                                 "o")))
+            # The fixed layout's site line: stopped before any day.
+            for elev, stops in [(b"50000", True), (b"9000.5", True),
+                                (b"8849", False), (b"-430", False)]:
+                with self.subTest(elev=elev):
+                    d.write("in.dat", HEADER.replace(b"1195", elev) + DAY)
+                    status, _, err = run(["-o", "f", "in.dat"], d.path)
+                    if not stops:
+                        self.assertEqual(status, 0, err)
+                        continue
+                    self.assertEqual(status, 1, err)
+                    self.assertIn(b"etcross: in.dat:2: ELEV = " + elev +
+                                  b" m is outside -1000 to 9000 m", err)
+
+    def test_tables_and_descriptions_of_any_size_in_bounded_memory(self):
+        if SANITIZED:
+            self.skipTest("peak memory says nothing under the sanitizers")
+        big = 200 << 20
+        with Folder() as d:
+            d.write("in.csv", delimited_station(2001, 1))
+            # A sparse file of 200 MB, a device without end, a pipe of
+            # 100 MB of lines.
+            with open(os.path.join(d.path, "huge"), "wb") as f:
+                f.truncate(big)
+            cases = [
+                (["--stations", "huge"], None,
+                 b"etcross: huge: the station table is larger than 64 MiB"),
+                (["--stations", "/dev/zero"], None,
+                 b"etcross: /dev/zero: the station table holds a NUL byte"),
+                (["--stations", "-"], "lines",
+                 b"etcross: -: the station table is larger than 64 MiB"),
+                (["--site", "40,1000,2,2", "--layout", "huge", "in.csv"],
+                 None, b"etcross: huge: the description file is larger "
+                 b"than 1 MiB"),
+                (["--site", "40,1000,2,2", "--layout", "/dev/zero", "in.csv"],
+                 None, b"the description file holds a NUL byte"),
+                (["--site", "40,1000,2,2", "--layout", "-", "in.csv"],
+                 "lines", b"the description file is larger than 1 MiB"),
+            ]
+            for args, stdin, message in cases:
+                with self.subTest(args=args):
+                    if stdin == "lines":
+                        with open(os.path.join(d.path, "lines"), "wb") as f:
+                            f.write(b"# a comment line of a description\n" *
+                                    (100 << 20 >> 5))
+                        stdin = open(os.path.join(d.path, "lines"), "rb")
+                        # Through a pipe, as a program would write it.
+                        cat = subprocess.Popen(["cat"], stdin=stdin,
+                                               stdout=subprocess.PIPE)
+                        code, err, rss = peak_rss_kib(
+                            args + ["-o", "o"], d.path, 64 << 20,
+                            stdin=cat.stdout)
+                        cat.stdout.close()
+                        cat.wait()
+                        stdin.close()
+                    else:
+                        code, err, rss = peak_rss_kib(args + ["-o", "o"],
+                                                      d.path, 64 << 20)
+                    self.assertEqual(code, 2, err)
+                    self.assertIn(message, err)
+                    self.assertLess(rss, 8 << 10, args)
+
+
 def fixed_columns(line, widths):
     """Splits a fixed-column line by field widths."""
     out, at = [], 0

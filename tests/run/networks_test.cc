@@ -342,12 +342,13 @@ TEST(NetworksTest, ANetworkRunFromAStationTable) {
   const RunResult fallon = folder.RunArgs(
       {"--csv", "-o", "alone/FALLON", "--layout", kNetworks + "agrimet.layout",
        "--site", "39.4575,1208.5,2,3,-118.77388", "--title",
-       "FALLON NV AGRIMET", kFallonCsv, "alone/FALLON/report.txt"});
+       "FALLON NV AGRIMET", "--name", "FALLON", kFallonCsv,
+       "alone/FALLON/report.txt"});
   ASSERT_EQ(fallon.status, 0) << fallon.errors;
   const RunResult davis = folder.RunArgs(
       {"--csv", "-o", "alone/DAVIS", "--layout", kNetworks + "davis.layout",
        "--site", "38.535794,18.288,2,2,-121.776385", "--title", "DAVIS CA",
-       kDavisCsv, "alone/DAVIS/report.txt"});
+       "--name", "DAVIS", kDavisCsv, "alone/DAVIS/report.txt"});
   ASSERT_EQ(davis.status, 0) << davis.errors;
   for (const char* station : {"FALLON", "DAVIS"}) {
     for (const char* file :
