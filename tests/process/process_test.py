@@ -1128,6 +1128,260 @@ class StationTableChecks(unittest.TestCase):
                     self.assertLess(rss, 8 << 10, args)
 
 
+
+def descendants(pid):
+    """The processes under pid, children first."""
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        try:
+            with open("/proc/%d/task/%d/children" % (p, p)) as f:
+                kids = [int(k) for k in f.read().split()]
+        except OSError:
+            kids = []
+        out += kids
+        todo += kids
+    return out
+
+
+def alive(pid):
+    """Whether pid is a process that has not ended (a zombie has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def station_network(d, count, years=1, big=()):
+    """count delimited stations s000... in d/st, their table d/table.csv;
+    the stations in big have 40 years. Returns their names."""
+    os.makedirs(os.path.join(d.path, "st"), exist_ok=True)
+    small = delimited_station(2001, years)
+    large = delimited_station(1971, 40) if big else b""
+    rows, names = [TABLE_HEADER], []
+    for k in range(count):
+        name = "s%03d" % k
+        d.write("st/%s.csv" % name, large if k in big else small)
+        rows.append(b"%s,st/%s.csv,%.1f,%d,2,2\n" %
+                    (name.encode(), name.encode(), 30 + k * 0.1, 100 + k))
+        names.append(name)
+    d.write("table.csv", b"".join(rows))
+    return names
+
+
+class NetworkJobs(unittest.TestCase):
+    """--stations runs --jobs stations at once, each in a process of its
+    own: the same outputs whatever the number, every failure and kill said
+    in whole lines, an interrupt passed to every station, nothing left
+    running."""
+
+    def test_the_same_trees_for_one_and_four_jobs(self):
+        with Folder() as d:
+            names = station_network(d, 24, years=2)
+            # A station that stops on its data (exit 1) and one whose file
+            # is missing (exit 2) among them.
+            d.write("st/s005.csv", delimited_station(2001, 1) +
+                    b"2002,1,1,1,cloudy,1,1,1,1,1,1,1\n")
+            os.unlink(os.path.join(d.path, "st/s011.csv"))
+            results = {}
+            for jobs in ("1", "4"):
+                status, out, err = run(["--csv", "--html", "--check",
+                                        "--jobs", jobs, "--stations",
+                                        "table.csv", "-o", "out" + jobs],
+                                       d.path)
+                results[jobs] = (status, out, sorted(err.split(b"\n")))
+                self.assertEqual(status, 2, err)
+                for line in err.split(b"\n")[:-1]:
+                    self.assertRegex(line, rb"^etcross: [^\r\x1b]*$")
+            self.assertEqual(results["1"], results["4"])
+            one, four = (tree(os.path.join(d.path, "out" + j))
+                         for j in ("1", "4"))
+            self.assertEqual(sorted(one), sorted(four))
+            self.assertEqual(one, four)
+            self.assertEqual(len({k.split("/")[0] for k in one}), 23)
+            err = b"\n".join(results["1"][2])
+            self.assertIn(b"etcross: st/s005.csv:", err)
+            self.assertIn(b"etcross: cannot open 'st/s011.csv'", err)
+
+    def test_a_killed_station_is_named(self):
+        with Folder() as d:
+            names = station_network(d, 12, big={7})
+            p = subprocess.Popen([PROGRAM, "--csv", "--html", "--jobs", "3",
+                                  "--stations", "table.csv", "-o", "out"],
+                                 cwd=d.path, stderr=subprocess.PIPE)
+            big = os.path.join(d.path, "st", "s007.csv")
+            killed = None
+            deadline = time.time() + 60
+            while killed is None and time.time() < deadline:
+                for child in descendants(p.pid):
+                    try:
+                        fds = os.listdir("/proc/%d/fd" % child)
+                        files = {os.readlink("/proc/%d/fd/%s" % (child, f))
+                                 for f in fds}
+                    except OSError:
+                        continue
+                    if big in files:
+                        os.kill(child, signal.SIGKILL)
+                        killed = child
+                        break
+                time.sleep(0.001)
+            self.assertIsNotNone(killed, "the big station never ran")
+            _, err = p.communicate(timeout=300)
+            self.assertEqual(p.returncode, 3, err)
+            self.assertIn(b"etcross: table.csv:9: station 's007': its process "
+                          b"was killed by SIGKILL (signal 9)", err)
+            # The others complete.
+            for name in names:
+                if name != "s007":
+                    self.assertTrue(os.path.exists(os.path.join(
+                        d.path, "out", name, "report.html")), name)
+
+    def interrupt(self, sig, group):
+        """A network of 40-year stations interrupted once some have
+        finished: every station process ends, no temporary stays, each
+        folder left is complete."""
+        with Folder() as d:
+            names = station_network(d, 60, big=set(range(60)))
+            p = subprocess.Popen([PROGRAM, "--csv", "--html", "--jobs", "4",
+                                  "--stations", "table.csv", "-o", "out"],
+                                 cwd=d.path, stderr=subprocess.PIPE,
+                                 start_new_session=True)
+            out = os.path.join(d.path, "out")
+            seen = set()
+            deadline = time.time() + 120
+            while time.time() < deadline:
+                seen.update(descendants(p.pid))
+                done = [n for n in os.listdir(out)
+                        if os.path.exists(os.path.join(out, n, "report.txt"))
+                        ] if os.path.isdir(out) else []
+                if len(done) >= 2 and len(descendants(p.pid)) >= 2:
+                    break
+                time.sleep(0.002)
+            seen.update(descendants(p.pid))
+            if group:
+                os.killpg(p.pid, sig)
+            else:
+                p.send_signal(sig)
+            _, err = p.communicate(timeout=120)
+            self.assertEqual(p.returncode, -sig, err)
+            for child in seen:
+                self.assertFalse(alive(child), child)
+            self.assertRegex(err, rb"etcross: table.csv: %s: \d+ of 60 "
+                             rb"stations finished \(each of them up to line "
+                             rb"\d+ of the table but those ended while "
+                             rb"running: 's\d+' \(line \d+\)" %
+                             signal.Signals(sig).name.encode())
+            left = os.listdir(out)
+            self.assertLess(len(left), 60)
+            for name in left:
+                files = os.listdir(os.path.join(out, name))
+                self.assertEqual([f for f in files if f.startswith(".")], [],
+                                 name)
+                self.assertIn("report.html", files, name)
+
+    def test_sigterm_to_the_parent(self):
+        self.interrupt(signal.SIGTERM, group=False)
+
+    def test_ctrl_c_to_the_process_group(self):
+        self.interrupt(signal.SIGINT, group=True)
+
+    def test_the_parent_killed_outright(self):
+        with Folder() as d:
+            station_network(d, 40, big=set(range(40)))
+            p = subprocess.Popen([PROGRAM, "--csv", "--jobs", "4",
+                                  "--stations", "table.csv", "-o", "out"],
+                                 cwd=d.path, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 60
+            while len(descendants(p.pid)) < 4 and time.time() < deadline:
+                time.sleep(0.002)
+            children = descendants(p.pid)
+            p.kill()
+            p.wait()
+            deadline = time.time() + 30
+            while any(alive(c) for c in children) and time.time() < deadline:
+                time.sleep(0.01)
+            self.assertEqual([c for c in children if alive(c)], [])
+
+    def test_a_progress_line_on_a_terminal_only(self):
+        import pty
+        with Folder() as d:
+            station_network(d, 30)
+            master, slave = pty.openpty()
+            p = subprocess.Popen([PROGRAM, "--jobs", "2", "--stations",
+                                  "table.csv", "-o", "out"], cwd=d.path,
+                                 stderr=slave, stdout=subprocess.DEVNULL)
+            os.close(slave)
+            text = b""
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                text += chunk
+            p.wait()
+            os.close(master)
+            self.assertEqual(p.returncode, 0, text)
+            self.assertRegex(text, rb"\r\x1b\[Ketcross: \d+ of 30 stations, "
+                             rb"0 failed, \d+/s, \d+ s left")
+            # Each station's line stands whole on a line of its own.
+            for line in text.replace(b"\r\x1b[K", b"\n").split(b"\n"):
+                line = line.strip(b"\r")
+                if line:
+                    self.assertRegex(line, rb"^etcross: ")
+            # Not on a pipe.
+            status, _, err = run(["--jobs", "2", "--stations", "table.csv",
+                                  "-o", "out2"], d.path)
+            self.assertEqual(status, 0, err)
+            self.assertNotIn(b"\r", err)
+            self.assertNotIn(b"stations, ", err)
+
+    def test_a_duplicate_name_on_a_large_table(self):
+        with Folder() as d:
+            rows = [TABLE_HEADER]
+            rows += [b"station-%06d,st/x.csv,40,100,2,2\n" % k
+                     for k in range(100000)]
+            rows.append(b"Station-031415/,st/x.csv,40,100,2,2\n")
+            d.write("table.csv", b"".join(rows))
+            status, _, err = run(["--stations", "table.csv", "-o", "out"],
+                                 d.path)
+            self.assertEqual(status, 2, err)
+            self.assertEqual(err, b"etcross: table.csv:100002: a second "
+                             b"station named 'Station-031415' (line 31417): "
+                             b"give each a name column of its own "
+                             b"('station-031415' and 'Station-031415' are one "
+                             b"name: names are compared without their ending "
+                             b"slashes and the case of their letters)\n")
+            self.assertFalse(os.path.exists(os.path.join(d.path, "out")))
+
+    def test_the_parent_memory_for_many_stations(self):
+        if SANITIZED:
+            self.skipTest("memory says nothing under the sanitizers")
+        with Folder() as d:
+            # 20,000 stations whose files are missing: each fails at once.
+            d.write("table.csv", TABLE_HEADER + b"".join(
+                b"n%05d,none/x%05d.csv,40,100,2,2\n" % (k, k)
+                for k in range(20000)))
+            p = subprocess.Popen([PROGRAM, "--jobs", "4", "--stations",
+                                  "table.csv", "-o", "out"], cwd=d.path,
+                                 stderr=subprocess.DEVNULL)
+            peak = 0
+            while p.poll() is None:
+                try:
+                    with open("/proc/%d/status" % p.pid) as f:
+                        for line in f:
+                            if line.startswith("VmHWM:"):
+                                peak = max(peak, int(line.split()[1]))
+                except OSError:
+                    pass
+                time.sleep(0.01)
+            self.assertEqual(p.returncode, 2)
+            self.assertGreater(peak, 0)
+            self.assertLess(peak, 4 << 10)
+
+
 def fixed_columns(line, widths):
     """Splits a fixed-column line by field widths."""
     out, at = [], 0
