@@ -2177,6 +2177,143 @@ class Slurm(unittest.TestCase):
             self.assertEqual(len(logs), 5)
 
 
+def read_doc(*path):
+    with open(os.path.join(SOURCE_DIR, *path), encoding="utf-8") as f:
+        return f.read()
+
+
+def manual_section(name):
+    """A section of the manual page as its words read: troff's escaped
+    hyphens as hyphens, its font changes removed."""
+    page = read_doc("doc", "etcross.1.in")
+    page = re.sub(r"\\f[BIRP]", "", page.replace("\\-", "-"))
+    start = page.index(".SH " + name + "\n")
+    end = page.find("\n.SH ", start + 1)
+    return page[start:end if end >= 0 else None]
+
+
+def markdown_tables(text, heading):
+    """The tables of the Markdown text whose heading row begins with
+    heading: each a list of rows, each row its cells."""
+    tables = []
+    lines = text.split("\n")
+    for i, line in enumerate(lines):
+        if not line.startswith(heading):
+            continue
+        rows = []
+        for row in lines[i + 2:]:
+            if not row.startswith("|"):
+                break
+            rows.append([c.strip() for c in row.strip().strip("|").split("|")])
+        tables.append(rows)
+    return tables
+
+
+def quoted(cell):
+    return re.findall(r"`([^`]*)`", cell)
+
+
+def has_word(text, word):
+    return re.search(r"(?<![\w-])" + re.escape(word) + r"(?![\w-])",
+                     text) is not None
+
+
+class Documentation(unittest.TestCase):
+    """The reference (doc/reference.md), the manual page and the README
+    against what the program itself says: its options in --help, its
+    version, the tables' columns and units in datapackage.json; and every
+    link of the documents leads to a file of the project."""
+
+    def help_options(self):
+        r = subprocess.run([PROGRAM, "--help"], capture_output=True)
+        self.assertEqual(r.returncode, 0)
+        return re.findall(r"^ +(?:-\w, )?(--[a-z-]+)", r.stdout.decode(),
+                          re.M)
+
+    def test_options(self):
+        options = self.help_options()
+        self.assertGreater(len(options), 10)
+        table = markdown_tables(read_doc("doc", "reference.md"),
+                                "| Option | Meaning |")[0]
+        documented = [o for row in table for word in quoted(row[0])
+                      for o in re.findall(r"(?<![\w-])--[a-z][a-z-]*", word)]
+        # Every option the program takes, in the order --help lists them,
+        # and no other; the manual page describes each.
+        self.assertEqual(documented, options)
+        manual = manual_section("OPTIONS")
+        listed = re.findall(r"^\.TP\n\.(?:B|BR|BI)\s+(?:-\w\W+)?(--[a-z-]*)",
+                            manual, re.M)
+        self.assertEqual(listed, options + ["--"])
+        # The README's short table names only options that exist.
+        readme = markdown_tables(read_doc("README.md"), "| Option |")[0]
+        for row in readme:
+            for word in quoted(row[0]):
+                for o in re.findall(r"--[a-z][a-z-]*", word):
+                    self.assertIn(o, options)
+
+    def test_version(self):
+        r = subprocess.run([PROGRAM, "--version"], capture_output=True)
+        table = markdown_tables(read_doc("doc", "reference.md"),
+                                "| Option | Meaning |")[0]
+        row = next(row for row in table if "`--version`" in row[0])
+        self.assertEqual(quoted(row[1]), [r.stdout.decode().strip()])
+
+    def test_table_columns_and_units(self):
+        """Each CSV table's columns, in their order, with their units, as
+        the program's data dictionary gives them."""
+        import json
+        with Folder() as d:
+            d.write("station.dat", station_text())
+            status, _, err = run(["--csv", "-o", "out", "station.dat"], d.path)
+            self.assertEqual(status, 0, err)
+            package = json.loads(d.read("out/datapackage.json"))
+        reference = read_doc("doc", "reference.md")
+        section = reference[reference.index("## Tables for analysis tools"):
+                            reference.index("## The report for the eye")]
+        tables = markdown_tables(section, "| Column | Unit | What it is |")
+        manual = manual_section("TABLES AND PAGE")
+        self.assertEqual(len(tables), len(package["resources"]))
+        for resource, table in zip(package["resources"], tables):
+            fields = [(f["name"], f.get("unit", ""))
+                      for f in resource["schema"]["fields"]]
+            documented = [(name, row[1]) for row in table
+                          for name in quoted(row[0])]
+            self.assertEqual(documented, fields, resource["path"])
+            for name, _ in fields:
+                self.assertTrue(has_word(manual, name),
+                                (resource["path"], name))
+
+    def test_links_stay_in_the_project(self):
+        """Every link of the README and doc/*.md: a file of the project (no
+        address outside it), and a heading of that file where it names
+        one."""
+        def anchor(heading):
+            heading = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+            return heading.replace(" ", "-")
+        documents = ["README.md"] + ["doc/" + n for n in sorted(os.listdir(
+            os.path.join(SOURCE_DIR, "doc"))) if n.endswith(".md")]
+        root = os.path.realpath(SOURCE_DIR)
+        for document in documents:
+            text = read_doc(document)
+            # Code blocks hold no links, and their comments no headings.
+            prose = re.sub(r"```.*?```", "", text, flags=re.S)
+            for target in re.findall(r"\]\(([^)\s]+)\)", prose):
+                with self.subTest(document=document, link=target):
+                    self.assertNotRegex(target, r"^[a-z]+:")
+                    path, _, name = target.partition("#")
+                    full = os.path.realpath(os.path.join(
+                        SOURCE_DIR, os.path.dirname(document), path or
+                        os.path.basename(document)))
+                    self.assertTrue(full.startswith(root + os.sep))
+                    self.assertTrue(os.path.exists(full))
+                    if name:
+                        with open(full, encoding="utf-8") as f:
+                            body = re.sub(r"```.*?```", "", f.read(),
+                                          flags=re.S)
+                        headings = re.findall(r"^#+ (.*)$", body, re.M)
+                        self.assertIn(name, [anchor(h) for h in headings])
+
+
 class Installed(unittest.TestCase):
     def test_install_and_run_from_the_prefix(self):
         with Folder() as prefix, Folder() as d:
