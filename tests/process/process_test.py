@@ -1079,6 +1079,10 @@ class StationTableChecks(unittest.TestCase):
                     self.assertIn(b"etcross: in.dat:2: ELEV = " + elev +
                                   b" m is outside -1000 to 9000 m", err)
 
+class StationTablesInBoundedMemory(unittest.TestCase):
+    """A group of its own: the sanitizers, under which peak memory says
+    nothing, skip it without hiding the table checks that ran."""
+
     def test_tables_and_descriptions_of_any_size_in_bounded_memory(self):
         if SANITIZED:
             self.skipTest("peak memory says nothing under the sanitizers")
@@ -1355,6 +1359,10 @@ class NetworkJobs(unittest.TestCase):
                              b"name: names are compared without their ending "
                              b"slashes and the case of their letters)\n")
             self.assertFalse(os.path.exists(os.path.join(d.path, "out")))
+
+class NetworkParentMemory(unittest.TestCase):
+    """A group of its own: the sanitizers, under which memory says nothing,
+    skip it without hiding the network runs that ran."""
 
     def test_the_parent_memory_for_many_stations(self):
         if SANITIZED:
@@ -2312,6 +2320,22 @@ class Documentation(unittest.TestCase):
                                           flags=re.S)
                         headings = re.findall(r"^#+ (.*)$", body, re.M)
                         self.assertIn(name, [anchor(h) for h in headings])
+
+
+class Groups(unittest.TestCase):
+    def test_every_group_is_registered(self):
+        """Each class of this file that holds tests is a CTest group of
+        tests/CMakeLists.txt, so none is left out of the runs unseen."""
+        with open(os.path.join(SOURCE_DIR, "tests", "CMakeLists.txt")) as f:
+            listed = re.search(r"set\(process_groups(.*?)\)", f.read(),
+                               re.S).group(1).split()
+        module = sys.modules[__name__]
+        loader = unittest.TestLoader()
+        classes = [name for name, value in vars(module).items()
+                   if isinstance(value, type) and
+                   issubclass(value, unittest.TestCase) and
+                   loader.getTestCaseNames(value)]
+        self.assertEqual(sorted(classes), sorted(listed))
 
 
 class Installed(unittest.TestCase):
