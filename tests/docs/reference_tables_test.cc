@@ -15,6 +15,7 @@
 
 #include "input/columns.h"
 #include "input/dates.h"
+#include "input/station_table.h"
 #include "input/units.h"
 #include "outputs/data_checks.h"
 
@@ -217,6 +218,30 @@ TEST(ReferenceTablesTest, EveryCheck) {
     EXPECT_TRUE(HasWord(manual, check.name)) << check.name;
   }
   EXPECT_EQ(documented, checks);
+}
+
+TEST(ReferenceTablesTest, EveryColumnOfAStationTable) {
+  const std::string doc = ReadDoc("reference.md");
+  const std::size_t at = doc.find("**A network run.**");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t columns = doc.find("Columns: ", at);
+  const std::string sentence =
+      doc.substr(columns, doc.find(". ", columns) - columns);
+  const std::string manual = ManualSection("OPTIONS");
+  std::string names(kStationTableColumns);
+  for (char& c : names) {
+    if (c == ';' || c == '(' || c == ')') c = ',';
+  }
+  int count = 0;
+  for (std::string name : Split(names, ',')) {
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty() || name == "needed") continue;
+    ++count;
+    EXPECT_NE(sentence.find("`" + name + "`"), std::string::npos) << name;
+    EXPECT_TRUE(HasWord(manual, name)) << name;
+  }
+  EXPECT_EQ(count, 11);
 }
 
 }  // namespace
