@@ -2291,6 +2291,31 @@ class Documentation(unittest.TestCase):
                 self.assertTrue(has_word(manual, name),
                                 (resource["path"], name))
 
+    def test_every_output_file(self):
+        """Each file a run with every added output writes is in the
+        reference's tables of files and in the manual page."""
+        with Folder() as d:
+            d.write("station.dat", station_text())
+            status, _, err = run(["--csv", "--html", "--check", "-o", "out",
+                                  "station.dat"], d.path)
+            self.assertEqual(status, 0, err)
+            names = sorted(os.listdir(os.path.join(d.path, "out")))
+        self.assertEqual(len(names), 15)
+        reference = read_doc("doc", "reference.md")
+        files = {name for heading in ["| File | What it holds |",
+                                      "| File | A row is |"]
+                 for table in markdown_tables(reference, heading)
+                 for row in table for name in quoted(row[0])}
+        manual = (manual_section("OUTPUT FILES") +
+                  manual_section("TABLES AND PAGE"))
+        for name in names:
+            if name == "report.txt":
+                continue  # named by the user: "report" in the tables
+            if name not in ("report.html", "checks.csv"):
+                self.assertIn(name, files)
+            self.assertIn("`%s`" % name, reference)
+            self.assertTrue(has_word(manual, name), name)
+
     def test_links_stay_in_the_project(self):
         """Every link of the README and doc/*.md: a file of the project (no
         address outside it), and a heading of that file where it names
