@@ -44,6 +44,9 @@ inline double sqrt32(double x) { return std::sqrt(static_cast<float>(x)); }
 inline double sin32(double x) { return std::sin(static_cast<float>(x)); }
 inline double cos32(double x) { return std::cos(static_cast<float>(x)); }
 inline double atan32(double x) { return std::atan(static_cast<float>(x)); }
+inline double tan32(double x) { return std::tan(static_cast<float>(x)); }
+inline double asin32(double x) { return std::asin(static_cast<float>(x)); }
+inline double acos32(double x) { return std::acos(static_cast<float>(x)); }
 inline double pow32(double x, double y) {
   return std::pow(static_cast<float>(x), static_cast<float>(y));
 }
