@@ -67,7 +67,9 @@ using Row = std::vector<std::string>;
 std::vector<Row> Table(std::string_view heading) {
   const std::string doc = ReadDoc("reference.md");
   std::vector<Row> rows;
-  std::size_t at = doc.find(std::string("\n") + std::string(heading));
+  std::string line_start = "\n";
+  line_start.append(heading);
+  std::size_t at = doc.find(line_start);
   if (at == std::string::npos) return rows;
   std::istringstream lines(doc.substr(at + 1));
   std::string line;
