@@ -300,7 +300,7 @@ StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
   return f;
 }
 
-std::vector<CsvTable> CsvTableList() {
+std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
   using T = ColumnType;
   std::vector<CsvTable> tables;
 
@@ -394,6 +394,19 @@ std::vector<CsvTable> CsvTableList() {
   st.push_back({"days", T::kInteger, "days", "daily records read"});
   st.push_back({"days_left_out", T::kInteger, "days",
                 "records read but left out of the comparisons"});
+  // Written where --rso or --declination was given.
+  if (solar.stated) {
+    st.push_back({"rso", T::kString, "",
+                  "the clear-sky radiation RSO of every method: elevation, "
+                  "(0.75 + 2e-5 elevation) RA; full, RA (KB + KD) from the "
+                  "site's pressure, the day's precipitable water and the "
+                  "sun's angle weighted over the day (ASCE-EWRI 2005, "
+                  "Appendix D)"});
+    st.push_back({"declination", T::kString, "",
+                  "the solar declination in RA of every method: methods, "
+                  "0.4093 sin(2 pi (J + 284) / 365); asce, 0.409 sin(2 pi "
+                  "J / 365 - 1.39) (ASCE-EWRI 2005, Eq. 24)"});
+  }
   tables.push_back(std::move(site));
   return tables;
 }
@@ -531,7 +544,7 @@ void CsvTables::WriteComparison(const ComparisonSummary& c, OutputFile& out) {
 
 void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
                                    OutputFile& site, OutputFile& package) {
-  const std::vector<CsvTable> tables = CsvTableList();
+  const std::vector<CsvTable> tables = CsvTableList(station_.solar);
   for (const CsvColumn& c : tables[2].columns) row_.Text(c.name);
   row_.WriteTo(totals);
   for (const CsvColumn& c : tables[3].columns) row_.Text(c.name);
@@ -571,6 +584,10 @@ void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
     }
   }
   row_.Int(days_).Int(left_out_);
+  if (station_.solar.stated) {
+    row_.Text(ClearSkyWord(station_.solar.rso));
+    row_.Text(DeclinationWord(station_.solar.declination));
+  }
   row_.WriteTo(site);
 
   package.WriteText(DataPackageJson(station_.key, tables));

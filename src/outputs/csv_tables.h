@@ -14,6 +14,7 @@
 
 #include "comparison/summaries.h"
 #include "outputs/daily_files.h"
+#include "physics/solar_forms.h"
 #include "platform/output_file.h"
 
 namespace etcross {
@@ -84,6 +85,7 @@ struct StationFacts {
   std::int32_t year = 0;           // the header's YEAR
   Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
   bool read = false;  // the header was read: the values above are its
+  SolarForms solar;   // the run's clear-sky radiation and declination
 };
 StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year);
@@ -108,7 +110,7 @@ struct CsvTable {
 };
 
 // Every table --csv writes, in the data dictionary's order.
-std::vector<CsvTable> CsvTableList();
+std::vector<CsvTable> CsvTableList(const SolarForms& solar = {});
 
 class CsvTables {
  public:

@@ -6,7 +6,14 @@ void ComputeRadiationBalance(const SiteHeader& site, const Observation& day,
                              const YearCalendar& cal, WeatherTerms& w) {
   const Real32 RA = cal.RA(day.DOY);
   w.ALBEDO = 0.23_f32;
-  w.RSO = (0.75_f32 + 2E-5_f32 * site.ELEV) * RA;
+  if (cal.solar.rso == ClearSkyForm::kFull) {
+    const Real32 PHI = site.LAT * 3.14159265_f32 / 180;
+    w.RSO = ClearSkyTransmissivity(w.PX, PrecipitableWater(w.PX, day.EDPT),
+                                   DailySunAngleSine(PHI, day.DOY)) *
+            RA;
+  } else {
+    w.RSO = (0.75_f32 + 2E-5_f32 * site.ELEV) * RA;
+  }
   w.RATIO = day.RS / w.RSO;
   if (w.RATIO > 1.0_f32) w.RATIO = 1.0_f32;
   if (w.RATIO < 0.3_f32) w.RATIO = 0.3_f32;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "physics/solar_forms.h"
 #include "platform/real32.h"
 
 namespace etcross {
@@ -16,12 +17,17 @@ struct YearCalendar {
   // Latitude the table was last computed for, once there is a table.
   bool have_table = false;
   Real32 table_lat;
+  DeclinationForm table_declination = DeclinationForm::kMethods;
+  // The run's forms of the declination (for RA) and of the clear-sky
+  // radiation (for the radiation balance).
+  SolarForms solar;
 };
 
 // Every year divisible by 4 is a leap year; there is no century rule.
 void UpdateYearCalendar(std::int32_t YEAR, YearCalendar& cal);
 
-// Fills RA(1..366) for latitude XLTD (decimal degrees, north positive).
+// Fills RA(1..366) for latitude XLTD (decimal degrees, north positive),
+// with the declination of cal.solar.
 // An entry depends only on its day number and the latitude: the year's
 // length changes which entries belong to the year, not their values.
 void DAYLIT(Real32 XLTD, YearCalendar& cal);

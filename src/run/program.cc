@@ -41,7 +41,7 @@ void OptionError(CommandLine& cl, std::string message) {
   cl.error = std::move(message);
 }
 
-constexpr std::array<CommandOption, 15> kOptions = {{
+constexpr std::array<CommandOption, 17> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -119,6 +119,27 @@ constexpr std::array<CommandOption, 15> kOptions = {{
      "(always so for a delimited file)",
      [](CommandLine& cl, std::string_view) {
        cl.options.skip_undefined = true;
+     }},
+    {0, "rso", "FORM",
+     "the clear-sky radiation of every method: elevation, (0.75 + 2e-5 "
+     "ELEV) RA (default), or full, from the site's pressure, the day's "
+     "precipitable water and the sun's angle",
+     [](CommandLine& cl, std::string_view v) {
+       if (!ParseClearSkyWord(v, &cl.options.solar.rso)) {
+         return OptionError(
+             cl, Join({"--rso: '", v, "' is neither elevation nor full"}));
+       }
+       cl.options.solar.stated = true;
+     }},
+    {0, "declination", "FORM",
+     "the solar declination of every method: methods, 0.4093 sin(2 pi (J + "
+     "284) / 365) (default), or asce, 0.409 sin(2 pi J / 365 - 1.39)",
+     [](CommandLine& cl, std::string_view v) {
+       if (!ParseDeclinationWord(v, &cl.options.solar.declination)) {
+         return OptionError(cl, Join({"--declination: '", v,
+                                      "' is neither methods nor asce"}));
+       }
+       cl.options.solar.stated = true;
      }},
     {0, "stations", "TABLE",
      "run every station of a network's station table, each into a folder "

@@ -532,6 +532,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   if (c.options.html) c.html.ReserveDays(memory.chart_days);
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
+  s.cal.solar = c.options.solar;
   if (c.options.csv) {
     c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
   }
@@ -546,6 +547,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   if (c.options.csv || c.options.html) {
     StationFacts station = FactsOfStation(c.options.input, s.site, s.day.YEAR);
     if (!c.options.name.empty()) station.key = c.options.name;
+    station.solar = c.options.solar;
     if (c.options.csv) c.csv.Begin(station);
     if (c.options.html) c.html.Begin(station);
   }

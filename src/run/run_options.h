@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/station_table.h"
+#include "physics/solar_forms.h"
 
 namespace etcross {
 
@@ -40,6 +41,9 @@ struct RunOptions {
   // empty: the input file's name without its folder and extension.
   std::string name;
   int jobs = 0;  // --jobs: stations run at once; 0: the processors usable
+  // The clear-sky radiation and the declination of every method (--rso,
+  // --declination); the hourly step reads them too.
+  SolarForms solar;
 
   // Test seam: make the input's reads, or the writes of the output whose
   // path is fail_write_path, fail with fault_errno after so many bytes.
