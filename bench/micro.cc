@@ -37,6 +37,10 @@ void BM_ReadDailyRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDailyRecord);
 
+DailyRecord TypicalRecord() {
+  return DailyRecord{2010, 7, 15, 196, 31.5, 14.2, 1.3, 27.8, 2.6, 0, 80, 30};
+}
+
 std::unique_ptr<ProgramState> TypicalState() {
   auto s = std::make_unique<ProgramState>();
   SetCropConstants(s->crop);
@@ -45,9 +49,8 @@ std::unique_ptr<ProgramState> TypicalState() {
   s->site.ELEV = 1500;
   s->site.ZH = 2;
   s->site.ZM = 3;
-  s->day = DailyRecord{2010, 7, 15, 196, 31.5, 14.2, 1.3, 27.8, 2.6, 0, 80, 30};
   s->driver.I = 1;
-  UpdateCalendarAndDaylight(s->day.YEAR, s->site.LAT, s->cal);
+  UpdateCalendarAndDaylight(TypicalRecord().YEAR, s->site.LAT, s->cal);
   s->store.IDY(7) = 1;
   s->store.KNT = 1;
   return s;
@@ -59,7 +62,7 @@ void BM_ComputeDay(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;  // not open: a log line would go nowhere
   etcross::NegativeLog log(negdata);
-  const Observation day = FixedLayoutObservation(s->day);
+  const Observation day = FixedLayoutObservation(TypicalRecord());
   for (auto _ : state) {
     const DayResults results = ComputeDay(day, 1, *s);
     FileDayResults(results, day, s->store, log);
@@ -72,7 +75,7 @@ void BM_FormatDailyLines(benchmark::State& state) {
   auto s = TypicalState();
   OutputFile negdata;
   etcross::NegativeLog log(negdata);
-  const Observation obs = FixedLayoutObservation(s->day);
+  const Observation obs = FixedLayoutObservation(TypicalRecord());
   FileDayResults(ComputeDay(obs, 1, *s), obs, s->store, log);
   s->store.KNT = 2;  // no headings
   DailyFiles files;

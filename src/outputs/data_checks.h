@@ -13,6 +13,7 @@
 
 #include "input/free_format.h"
 #include "input/observation.h"
+#include "input/source.h"
 #include "input/weather_input.h"
 #include "outputs/csv_tables.h"
 #include "platform/output_file.h"
@@ -80,13 +81,6 @@ inline constexpr std::array<CheckInfo, 26> kChecks = {{
      "a value that looks like a missing-value code: -99, -99.9, -999, "
      "-9999 and the like"},
 }};
-
-// What the header's reads showed besides its values.
-struct HeaderFacts {
-  std::size_t title_length = 0;  // as written
-  ReadShape title;               // the title's read
-  ReadShape site_line;           // the site line's read
-};
 
 // A finding as the page lists it: where, and what checks.csv says of it.
 struct Finding {

@@ -1,5 +1,7 @@
 #include "platform/diagnostic.h"
 
+#include <cstring>
+
 namespace etcross {
 
 std::string EscapeBytes(std::string_view text) {
@@ -27,6 +29,12 @@ std::string EscapeBytes(std::string_view text) {
     }
   }
   return out;
+}
+
+RunStatus ReadFailed(std::string file, int error) {
+  return RunStatus::Fail(kExitFileFailed, std::move(file), 0,
+                         std::string("cannot read: ") + std::strerror(error) +
+                             "; no output was replaced");
 }
 
 std::string FormatDiagnostic(const RunStatus& status) {

@@ -41,6 +41,16 @@ inline RunStatus NotStarted(std::string file, std::string message) {
                          std::move(message));
 }
 
+// The input's data stopped the run (exit 1) at line of file (0: none).
+inline RunStatus DataStopped(std::string file, std::int64_t line,
+                             std::string message) {
+  return RunStatus::Fail(kExitDataStopped, std::move(file), line,
+                         std::move(message));
+}
+
+// A read of file failed with errno `error` (exit 3).
+RunStatus ReadFailed(std::string file, int error);
+
 // The text with every byte that is not printable ASCII written as an
 // escape: \0, \t, \r, \n, \\ for a backslash, \xHH otherwise.
 std::string EscapeBytes(std::string_view text);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/input_file.h"
 #include "platform/join.h"
 #include "platform/temporary_files.h"
 
@@ -58,77 +59,6 @@ FileIdentity Identify(const std::string& name) {
 
 RunStatus CannotOpen(const std::string& file, std::string_view reason) {
   return NotStarted({}, Join({"cannot open '", file, "': ", reason}));
-}
-
-// Standard input copied to a file in dir that no folder names (the system frees
-// it when the run ends), ready to be read from its start; -1 with errno
-// set when it cannot be made or written. The run reads its input twice
-// and steps back in it, which a pipe cannot do; a file keeps the run's
-// memory the same whatever the input's length.
-int SpoolStandardInput(const char* dir) {
-  int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // A file system without unnamed files: a named one, unlinked at once.
-    std::string name = Join({dir, "/.etcross-stdin.XXXXXX"});
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    ::unlink(name.c_str());
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) break;
-    ssize_t done = n < 0 ? -1 : 0;
-    while (done >= 0 && done < n) {
-      const ssize_t w =
-          ::write(fd, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      done = w < 0 ? -1 : done + w;
-    }
-    if (done < 0) {
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return -1;
-    }
-  }
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return -1;
-  }
-  return fd;
-}
-
-// Opens the weather input for reading. It must exist and be a regular
-// file (standard input is copied to one): it is read twice, and stepped
-// back in.
-RunStatus OpenInput(const std::string& name, LineSource& input) {
-  if (name == "-") {
-    const char* dir = std::getenv("TMPDIR");
-    if (dir == nullptr || *dir == '\0') dir = "/tmp";
-    const int fd = SpoolStandardInput(dir);
-    if (fd < 0) {
-      return CannotOpen(name, Join({"cannot keep a copy of standard input in ",
-                                    dir, ": ", std::strerror(errno)}));
-    }
-    input.Attach(fd, true);
-    return {};
-  }
-  // Without O_NONBLOCK a FIFO would hold the run at the open; it is then
-  // refused as not a regular file.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return CannotOpen(name, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return CannotOpen(name, "not a regular file");
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  input.Attach(fd, true);
-  return {};
 }
 
 RunStatus LockFolder(const std::string& folder, FolderLock& lock) {
@@ -265,7 +195,7 @@ namespace {
 
 // OpenRunFiles once the report's name is known not to be empty.
 RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
-  RunStatus status = OpenInput(options.input, files.input);
+  RunStatus status = OpenInputFile(options.input, files.input);
   if (!status.ok()) return status;
   if (options.fail_read_after >= 0) {
     files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);

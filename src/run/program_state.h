@@ -6,7 +6,6 @@
 
 #include "comparison/sample_store.h"
 #include "comparison/summaries.h"
-#include "input/free_format.h"
 #include "input/weather_input.h"
 #include "physics/methods.h"
 #include "physics/weather_terms.h"
@@ -23,7 +22,6 @@ struct DriverState {
 struct ProgramState {
   DriverState driver;
   SiteHeader site;
-  DailyRecord day;
   YearCalendar cal;
   WeatherTerms w;
   CropConstants crop;
@@ -33,7 +31,6 @@ struct ProgramState {
   HargreavesTerms hg;
   SampleStore store;
   ComparisonSummary summary;  // of the comparison just ended
-  FreeFormatReader reader;
 };
 
 }  // namespace etcross

@@ -9,9 +9,6 @@
 #include <string>
 
 #include "comparison/undefined_days.h"
-#include "input/delimited_reader.h"
-#include "input/delimited_text.h"
-#include "input/station_table.h"
 #include "outputs/csv_tables.h"
 #include "outputs/daily_files.h"
 #include "outputs/data_checks.h"
@@ -20,7 +17,6 @@
 #include "outputs/html_report.h"
 #include "outputs/negative_log.h"
 #include "outputs/regression_report.h"
-#include "platform/file_stem.h"
 #include "platform/join.h"
 #include "platform/run_arena.h"
 #include "run/output_files.h"
@@ -28,54 +24,15 @@
 #include "run/run_memory.h"
 #include "run/speed/day_writer.h"
 #include "run/speed/record_replay.h"
+#include "run/station_source.h"
 
 namespace etcross {
 namespace {
 
 RunStatus DataStop(const std::string& file, std::int64_t line,
                    std::string message) {
-  return RunStatus::Fail(kExitDataStopped, file, line, std::move(message));
+  return DataStopped(file, line, std::move(message));
 }
-
-RunStatus ReadFailed(const std::string& file, int error) {
-  return RunStatus::Fail(kExitFileFailed, file, 0,
-                         Join({"cannot read: ", std::strerror(error),
-                               "; no output was replaced"}));
-}
-
-// Reads both header lines; facts receives what the reads showed.
-RunStatus ReadSiteHeader(const std::string& name, ProgramState& s,
-                         LineSource& input, HeaderFacts& facts) {
-  ReadFailure failure;
-  ReadOutcome outcome =
-      ReadTitle(s.reader, input, s.site, &failure, &facts.title_length);
-  if (outcome == ReadOutcome::kDone) {
-    facts.title = s.reader.shape();
-    outcome = ReadSiteLine(s.reader, input, s.site, s.day, &failure);
-    if (outcome == ReadOutcome::kDone) facts.site_line = s.reader.shape();
-    if (outcome == ReadOutcome::kUnreadable) {
-      return DataStop(
-          name, failure.line,
-          Join({"cannot read ",
-                kSiteLineFieldNames[static_cast<std::size_t>(failure.field)],
-                " of the site line from '", failure.text, "'"}));
-    }
-  }
-  if (input.error() != 0) return ReadFailed(name, input.error());
-  if (outcome == ReadOutcome::kEndOfFile) {
-    return DataStop(name, 0,
-                    "the file ends within the site header (a title line, "
-                    "then YEAR LAT LONG ELEV ZH ZM)");
-  }
-  if (outcome == ReadOutcome::kUnreadable) {
-    return DataStop(name, failure.line, "cannot read the station title");
-  }
-  return {};
-}
-
-struct PassContext;
-RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
-                              HeaderFacts& facts);
 
 // A latitude off the Earth, and heights at which the logarithmic profiles
 // have no positive value, make every day undefined: the run stops before
@@ -104,12 +61,12 @@ RunStatus CheckSiteHeights(const std::string& name, const ProgramState& s,
 
 // A record whose month or day of the year has no slot in the tables stops
 // the run before anything of it is stored.
-bool HasSlot(const DailyRecord& day) {
+bool HasSlot(const Observation& day) {
   return day.M >= 1 && day.M <= 12 && day.DOY >= 1 && day.DOY <= 366;
 }
 
 // Why a record has no slot.
-std::string NoSlot(const DailyRecord& day) {
+std::string NoSlot(const Observation& day) {
   if (day.M < 1 || day.M > 12) {
     return Join({"M = ", std::to_string(day.M),
                  " is outside 1 to 12: the record has no month"});
@@ -148,20 +105,17 @@ struct PassContext {
   }
   const RunOptions& options;
   RunFiles& files;
-  OutputFile* console;               // the dialogue's console, or none
-  NegativeLog negative_log;          // NEGDATA
-  RecordReplay replay;               // what the per-year pass replays
-  bool replaying = false;            // the per-year pass is a replay
-  std::int64_t incomplete_line = 0;  // first line of a record cut by the end
-  DataChecks checks;                 // every run; listed with --check
-  CsvTables csv;                     // with --csv
-  HtmlReport html;                   // with --html
-  // A delimited station file: its columns, and the row just read.
-  bool delimited = false;
-  ColumnChoice columns;
-  DelimitedReader delimited_rows;
-  Observation delimited_row;
-  ReadShape row_shape;  // the row's line
+  OutputFile* console;              // the dialogue's console, or none
+  NegativeLog negative_log;         // NEGDATA
+  StationSource* source = nullptr;  // the records
+  SourceRecord record;              // the record just read
+  std::int32_t header_year = 0;     // the header's YEAR
+  std::int32_t year = 0;            // YEAR as the last read left it
+  RecordReplay replay;              // what the per-year pass replays
+  bool replaying = false;           // the per-year pass is a replay
+  DataChecks checks;                // every run; listed with --check
+  CsvTables csv;                    // with --csv
+  HtmlReport html;                  // with --html
   // Days on which a method is undefined are left out of the fits.
   bool skip_undefined = false;
   ChecksSink checks_sink;
@@ -173,104 +127,12 @@ struct PassContext {
   std::int32_t last_year = 0;   // largest YEAR of this comparison
 };
 
-// The station title of a delimited file: --title, or the file's name
-// without its folder and extension.
-std::string TitleOf(const RunOptions& options) {
-  if (!options.title.empty()) return options.title;
-  if (options.input == "-") return "stdin";
-  return FileStem(options.input);
-}
-
-// Whether the input is a delimited file (its first line a header row),
-// and if so its columns from the options: a network's description file,
-// then --columns, then --missing. A delimited file without --site cannot
-// run: a site value is never assumed.
-RunStatus SetUpInput(const RunOptions& options, PassContext& c) {
-  std::string_view first;
-  const bool delimited =
-      c.files.input.NextLine(&first) && IsDelimitedHeader(first);
-  if (c.files.input.error() != 0) {
-    return ReadFailed(options.input, c.files.input.error());
-  }
-  if (!c.files.input.Rewind()) return ReadFailed(options.input, errno);
-  c.delimited = delimited;
-  c.skip_undefined = delimited || options.skip_undefined;
-  c.checks.SetSkipUndefined(c.skip_undefined);
-  if (!delimited) {
-    // The fixed layout's header holds its site and title; columns and
-    // codes it has none: an option meant for another file is a mistake.
-    if (options.have_site || !options.title.empty() ||
-        !options.columns.empty() || !options.layout.empty() ||
-        !options.missing.empty()) {
-      return NotStarted(
-          options.input,
-          "not a delimited station file (its first line is no header row): "
-          "--site, --title, --columns, --layout and --missing are for "
-          "delimited files; the fixed layout's header gives the site");
-    }
-    return {};
-  }
-  if (!options.layout.empty()) {
-    std::int64_t line = 0;
-    std::string why = ReadDescriptionFile(options.layout, c.columns, &line);
-    if (!why.empty()) {
-      return RunStatus::Fail(kExitNotStarted, options.layout, line,
-                             std::move(why));
-    }
-  }
-  std::string why = ParseColumnEntries(options.columns, c.columns);
-  if (!why.empty()) return NotStarted({}, Join({"--columns: ", why}));
-  ParseMissingCodes(options.missing, c.columns);
-  if (!options.have_site) {
-    return NotStarted(options.input,
-                      "a delimited station file needs its site: --site "
-                      "LAT,ELEV,ZH,ZM (a site value is never assumed)");
-  }
-  return {};
-}
-
-// The header row of a delimited file, its site and title from the
-// options, and the site line's year from its first row. facts are those
-// of a quoted title.
-RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
-                              HeaderFacts& facts) {
-  const std::string why = c.delimited_rows.ReadHeader(c.files.input, c.columns);
-  if (c.files.input.error() != 0) {
-    return ReadFailed(c.options.input, c.files.input.error());
-  }
-  if (!why.empty()) {
-    return RunStatus::Fail(kExitNotStarted, c.options.input, 1, why);
-  }
-  const SiteValues& site = c.options.site;
-  s.site.LAT = site.LAT;
-  s.site.LONG = site.LONG;
-  s.site.ELEV = site.ELEV;
-  s.site.ZH = site.ZH;
-  s.site.ZM = site.ZM;
-  const std::string title = TitleOf(c.options);
-  s.site.SITE.fill(' ');
-  title.copy(s.site.SITE.data(), std::min(title.size(), s.site.SITE.size()));
-  facts.title_length = title.size();
-  facts.title.first_line = facts.title.last_line = 1;
-  facts.title.first_quoted = true;
-  facts.site_line.first_line = facts.site_line.last_line = 1;
-  Observation first;
-  RowFailure failure;
-  s.day.YEAR = 0;
-  switch (c.delimited_rows.Next(c.files.input, first, &failure)) {
-    case ReadOutcome::kDone:
-      s.day.YEAR = first.YEAR;
-      [[fallthrough]];
-    case ReadOutcome::kUnreadable:
-      if (!c.files.input.StepBack()) return ReadFailed(c.options.input, errno);
-      break;
-    case ReadOutcome::kEndOfFile:
-      if (c.files.input.error() != 0) {
-        return ReadFailed(c.options.input, c.files.input.error());
-      }
-      break;
-  }
-  return {};
+// The site header, from the source, in either pass; the year the reads
+// go on from is its year.
+RunStatus ReadHeader(ProgramState& s, PassContext& c, HeaderFacts& facts) {
+  RunStatus status = c.source->ReadHeader(s.site, c.header_year, facts);
+  c.year = c.header_year;
+  return status;
 }
 
 // The year block of a year segment stands before its first read: the
@@ -279,120 +141,65 @@ RunStatus ReadDelimitedHeader(ProgramState& s, PassContext& c,
 void WriteYearBlockIfSegmentStarts(ProgramState& s, PassContext& c) {
   DriverState& d = s.driver;
   if (d.ITRG == 0 && d.I == 1) {
-    WriteYearBlock(s.day.YEAR, c.files.report);
-    d.JYR = s.day.YEAR;
+    WriteYearBlock(c.year, c.files.report);
+    d.JYR = c.year;
   }
 }
 
 enum class RecordRead { kRecord, kEndOfComparison, kStop };
 
-// Reads the next daily record. The end of the file ends the comparison; an
+// Reads the next record. The end of the file ends the comparison; an
 // unreadable record stops the run with the console line.
-RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop);
-
 RecordRead ReadRecord(ProgramState& s, PassContext& c, RunStatus* stop) {
-  if (c.delimited) return ReadRow(s, c, stop);
-  ReadFailure failure;
-  switch (ReadDailyRecord(s.reader, c.files.input, s.day, &failure)) {
-    case ReadOutcome::kDone:
+  const SourceRead read = c.source->Next(s.driver.I, c.record, *stop);
+  c.year = c.source->year();
+  switch (read) {
+    case SourceRead::kRecord:
       return RecordRead::kRecord;
-    case ReadOutcome::kEndOfFile:
-      if (c.files.input.error() != 0) {
-        *stop = ReadFailed(c.options.input, c.files.input.error());
-        return RecordRead::kStop;
-      }
-      if (failure.incomplete && c.incomplete_line == 0) {
-        c.incomplete_line = failure.line;
-      }
+    case SourceRead::kEnd:
       return RecordRead::kEndOfComparison;
-    case ReadOutcome::kUnreadable:
+    case SourceRead::kUnreadable:
+      if (c.console != nullptr) {
+        FieldLine line;
+        line.Text("ERROR IN DATA.  I = ").I(s.driver.I, 3);
+        c.console->Write(line);
+        c.console->Flush();
+      }
+      return RecordRead::kStop;
+    case SourceRead::kStop:
       break;
   }
-  if (c.console != nullptr) {
-    FieldLine line;
-    line.Text("ERROR IN DATA.  I = ").I(s.driver.I, 3);
-    c.console->Write(line);
-    c.console->Flush();
-  }
-  const std::string_view field =
-      kDailyFieldNames[static_cast<std::size_t>(failure.field)];
-  *stop = DataStop(
-      c.options.input, failure.line,
-      failure.too_long
-          ? Join({"cannot read ", field, " of daily record ",
-                  std::to_string(s.driver.I), ": the line is longer than ",
-                  std::to_string(LineSource::kMaxLine), " bytes"})
-          : Join({"cannot read ", field, " of daily record ",
-                  std::to_string(s.driver.I), " from '", failure.text, "'"}));
-  return RecordRead::kStop;
-}
-
-// Reads the next row of a delimited file into its observation, and its
-// date into the record the passes follow. An unreadable row stops the run.
-RecordRead ReadRow(ProgramState& s, PassContext& c, RunStatus* stop) {
-  RowFailure failure;
-  switch (c.delimited_rows.Next(c.files.input, c.delimited_row, &failure)) {
-    case ReadOutcome::kDone:
-      s.day.YEAR = c.delimited_row.YEAR;
-      s.day.M = c.delimited_row.M;
-      s.day.DAY = c.delimited_row.DAY;
-      s.day.DOY = c.delimited_row.DOY;
-      c.row_shape.first_line = c.row_shape.last_line =
-          c.files.input.line_number();
-      return RecordRead::kRecord;
-    case ReadOutcome::kEndOfFile:
-      if (c.files.input.error() != 0) {
-        *stop = ReadFailed(c.options.input, c.files.input.error());
-        return RecordRead::kStop;
-      }
-      return RecordRead::kEndOfComparison;
-    case ReadOutcome::kUnreadable:
-      break;
-  }
-  if (failure.whole_row) {
-    *stop = DataStop(c.options.input, c.files.input.line_number(),
-                     std::move(failure.why));
-    return RecordRead::kStop;
-  }
-  const std::string_view header = c.delimited_rows.HeaderOf(failure.column);
-  *stop =
-      DataStop(c.options.input, c.files.input.line_number(),
-               Join({"cannot read ",
-                     kColumns[static_cast<std::size_t>(failure.column)].name,
-                     header.empty() ? "" : " (column '", header,
-                     header.empty() ? "" : "')", " from '", failure.text,
-                     "': ", failure.why}));
   return RecordRead::kStop;
 }
 
 // In the per-year pass a record of another year ends the segment; the file
 // steps back so that the next segment reads it again as its first record.
-bool OpensNextYear(const ProgramState& s) {
-  return s.driver.ITRG == 0 && s.day.YEAR != s.driver.JYR;
+bool OpensNextYear(const ProgramState& s, const PassContext& c) {
+  return s.driver.ITRG == 0 && c.record.day.YEAR != s.driver.JYR;
 }
 
 // The next record of the per-year pass when it is a replay.
-RecordRead ReplayRecord(ProgramState& s, PassContext& c) {
-  return c.replay.Next(s.day) ? RecordRead::kRecord
-                              : RecordRead::kEndOfComparison;
+RecordRead ReplayRecord(PassContext& c) {
+  if (!c.replay.Next(c.record.day)) return RecordRead::kEndOfComparison;
+  c.year = c.record.day.YEAR;
+  return RecordRead::kRecord;
 }
 
 // The day's work once its record belongs to the current comparison: the
 // calendar, the slot, the stages and, in the all-years pass, the lines.
 void ProcessRecord(ProgramState& s, PassContext& c) {
-  CountDay(s.day.M, s.store);
+  const Observation& obs = c.record.day;
+  CountDay(obs.M, s.store);
   if (s.driver.I == 1) {
-    c.first_year = c.last_year = s.day.YEAR;
+    c.first_year = c.last_year = obs.YEAR;
   }
-  c.first_year = std::min(c.first_year, s.day.YEAR);
-  c.last_year = std::max(c.last_year, s.day.YEAR);
+  c.first_year = std::min(c.first_year, obs.YEAR);
+  c.last_year = std::max(c.last_year, obs.YEAR);
   if (c.replaying) {
     c.replay.File(s.store);
     return;
   }
-  UpdateCalendarAndDaylight(s.day.YEAR, s.site.LAT, s.cal);
-  const Observation obs =
-      c.delimited ? c.delimited_row : FixedLayoutObservation(s.day);
+  UpdateCalendarAndDaylight(obs.YEAR, s.site.LAT, s.cal);
   DayResults results = ComputeDay(obs, s.driver.I, s);
   const bool left_out = c.skip_undefined && MarkUndefined(obs, results);
   NegativeSink& negatives = s.driver.ITRG == -1
@@ -403,18 +210,15 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   } else {
     FileDayResults(results, obs, s.store, negatives);
   }
-  // A null WD in the fixed layout keeps the previous record's value, which
-  // is the previous day's 2 m speed: the next record reads on from it.
-  s.day.WD = s.w.WD;
+  c.source->DayComputed(s.w.WD);
   if (s.driver.ITRG == -1) {
     // A day left out has no slot of its own for the replay to file from.
-    c.replay.AddRecord(obs,
-                       !left_out && (c.delimited || s.reader.shape().plain));
+    c.replay.AddRecord(obs, !left_out && c.record.read.plain);
     const DayView view{obs,    s.driver.I, s.cal, s.w,
                        s.crop, s.pm,       s.kim, s.store};
     DayOutputs& day = c.writer.Next();
     CaptureDay(view, &day);
-    day.read = c.delimited ? c.row_shape : s.reader.shape();
+    day.read = c.record.read;
     day.left_out = left_out;
     // Its number among its month's days so far, those left out counted.
     day.KNT = s.store.IDY(obs.M) + s.store.LEFT(obs.M);
@@ -438,7 +242,7 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
                                    c.first_year,
                                    c.last_year,
                                    c.skip_undefined,
-                                   c.delimited
+                                   c.source->MissesValues()
                                        ? "a value missing or a method undefined"
                                        : "a method undefined"};
   SummarizeComparison(s.store, comparison, c.options.csv, s.summary);
@@ -447,14 +251,10 @@ RunStatus EndComparison(ProgramState& s, PassContext& c) {
   if (c.options.html) c.html.AddComparison(s.summary);
   if (s.driver.ITRG == -1) {
     s.driver.ITRG = 0;
-    c.replaying = c.replay.usable() && c.incomplete_line == 0;
-    if (!c.files.input.Rewind()) {
-      return ReadFailed(c.options.input, errno);
-    }
+    c.replaying = c.replay.usable() && c.source->incomplete_line() == 0;
+    if (!c.source->Rewind()) return ReadFailed(c.options.input, errno);
     HeaderFacts facts;
-    RunStatus status =
-        c.delimited ? ReadDelimitedHeader(s, c, facts)
-                    : ReadSiteHeader(c.options.input, s, c.files.input, facts);
+    RunStatus status = ReadHeader(s, c, facts);
     if (!status.ok()) return status;
   }
   ClearComparison(s.store, s.summary.stats);
@@ -470,22 +270,21 @@ RunStatus RunPasses(ProgramState& s, PassContext& c) {
     d.I = d.I + 1;
     WriteYearBlockIfSegmentStarts(s, c);
     RunStatus stop;
-    RecordRead read =
-        c.replaying ? ReplayRecord(s, c) : ReadRecord(s, c, &stop);
+    RecordRead read = c.replaying ? ReplayRecord(c) : ReadRecord(s, c, &stop);
     if (read == RecordRead::kStop) return stop;
-    if (read == RecordRead::kRecord && OpensNextYear(s)) {
+    if (read == RecordRead::kRecord && OpensNextYear(s, c)) {
       if (c.replaying) {
         c.replay.StepBack();
-      } else if (!c.files.input.StepBack()) {
+      } else if (!c.source->StepBack()) {
         return ReadFailed(c.options.input, errno);
       }
       read = RecordRead::kEndOfComparison;
     }
     if (read == RecordRead::kRecord) {
-      d.JYR = s.day.YEAR;
-      if (!HasSlot(s.day)) {
-        return DataStop(c.options.input, c.files.input.line_number(),
-                        Join({NoSlot(s.day), "; the run stops here"}));
+      d.JYR = c.record.day.YEAR;
+      if (!HasSlot(c.record.day)) {
+        return DataStop(c.options.input, c.source->line(),
+                        Join({NoSlot(c.record.day), "; the run stops here"}));
       }
       ProcessRecord(s, c);
       continue;
@@ -537,15 +336,14 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
     c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
   }
   HeaderFacts facts;
-  RunStatus status =
-      c.delimited ? ReadDelimitedHeader(s, c, facts)
-                  : ReadSiteHeader(c.options.input, s, c.files.input, facts);
-  if (status.ok()) c.checks.CheckHeader(s.site, s.day.YEAR, facts);
+  RunStatus status = ReadHeader(s, c, facts);
+  if (status.ok()) c.checks.CheckHeader(s.site, c.header_year, facts);
   if (status.ok()) status = CheckSiteHeights(c.options.input, s, facts);
   if (!status.ok()) return status;
-  WriteSiteLine(s.site, s.day.YEAR, c.files.report);
+  WriteSiteLine(s.site, c.header_year, c.files.report);
   if (c.options.csv || c.options.html) {
-    StationFacts station = FactsOfStation(c.options.input, s.site, s.day.YEAR);
+    StationFacts station =
+        FactsOfStation(c.options.input, s.site, c.header_year);
     if (!c.options.name.empty()) station.key = c.options.name;
     station.solar = c.options.solar;
     if (c.options.csv) c.csv.Begin(station);
@@ -564,8 +362,8 @@ RunStatus RunComparisons(ProgramState& s, PassContext& c,
   if (UseWriterThread(c.options, input_bytes)) c.writer.StartThread();
   const RunStatus status = RunHeaderAndPasses(s, c, memory);
   c.writer.Finish();  // also after a stop in the header or the first pass
-  if (status.ok() && c.incomplete_line > 0) {
-    return DataStop(c.options.input, c.incomplete_line,
+  if (status.ok() && c.source->incomplete_line() > 0) {
+    return DataStop(c.options.input, c.source->incomplete_line(),
                     "the file ends inside this daily record; it was not "
                     "used");
   }
@@ -630,8 +428,12 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err) {
     return status.exit;
   }
   context = std::make_unique<PassContext>(options, *files, console);
-  status = SetUpInput(options, *context);
+  std::unique_ptr<StationSource> source;
+  status = OpenStationSource(options, files->input, source);
   if (status.ok()) {
+    context->source = source.get();
+    context->skip_undefined = source->MissesValues() || options.skip_undefined;
+    context->checks.SetSkipUndefined(context->skip_undefined);
     status = RunComparisons(*state, *context, input_bytes, memory);
   }
   Diagnose(err, status);

@@ -49,7 +49,7 @@ void RecordReplay::GiveUp() {
   runs_ = {};
 }
 
-bool RecordReplay::Next(DailyRecord& day) {
+bool RecordReplay::Next(Observation& day) {
   if (run_ == runs_.size()) return false;
   const Run& run = runs_[run_];
   day.YEAR = run.year;

@@ -22,7 +22,6 @@
 #include "comparison/day_results.h"
 #include "comparison/sample_store.h"
 #include "input/observation.h"
-#include "input/weather_input.h"
 
 namespace etcross {
 
@@ -48,7 +47,7 @@ class RecordReplay final : public NegativeSink {
   // the following Next(). File() files the record Next() gave into the
   // store slot CountDay() chose, from its slot of the all-years pass, and
   // logs its negative values again.
-  bool Next(DailyRecord& day);
+  bool Next(Observation& day);
   void StepBack();
   void File(SampleStore& store);
 

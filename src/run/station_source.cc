@@ -1,0 +1,54 @@
+#include "run/station_source.h"
+
+#include "input/delimited_source.h"
+#include "input/fixed_source.h"
+#include "input/input_file.h"
+#include "platform/file_stem.h"
+
+namespace etcross {
+namespace {
+
+// The station title of a delimited file: --title, or the file's name
+// without its folder and extension.
+std::string TitleOf(const RunOptions& options) {
+  if (!options.title.empty()) return options.title;
+  if (options.input == "-") return "stdin";
+  return FileStem(options.input);
+}
+
+}  // namespace
+
+RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
+                            std::unique_ptr<StationSource>& source) {
+  bool delimited = false;
+  RunStatus status = IsDelimitedInput(options.input, input, &delimited);
+  if (!status.ok()) return status;
+  if (!delimited) {
+    // The fixed layout's header holds its site and title; columns and
+    // codes it has none: an option meant for another file is a mistake.
+    if (options.have_site || !options.title.empty() ||
+        !options.columns.empty() || !options.layout.empty() ||
+        !options.missing.empty()) {
+      return NotStarted(
+          options.input,
+          "not a delimited station file (its first line is no header row): "
+          "--site, --title, --columns, --layout and --missing are for "
+          "delimited files; the fixed layout's header gives the site");
+    }
+    source = std::make_unique<FixedLayoutSource>(input, options.input);
+    return {};
+  }
+  DelimitedSetup setup{options.input, TitleOf(options), options.site, {}};
+  status = ChooseColumns(options.layout, options.columns, options.missing,
+                         setup.columns);
+  if (!status.ok()) return status;
+  if (!options.have_site) {
+    return NotStarted(options.input,
+                      "a delimited station file needs its site: --site "
+                      "LAT,ELEV,ZH,ZM (a site value is never assumed)");
+  }
+  source = std::make_unique<DelimitedSource>(input, std::move(setup));
+  return {};
+}
+
+}  // namespace etcross
