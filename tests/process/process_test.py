@@ -2272,7 +2272,11 @@ class Documentation(unittest.TestCase):
         import json
         with Folder() as d:
             d.write("station.dat", station_text())
-            status, _, err = run(["--csv", "-o", "out", "station.dat"], d.path)
+            # The defaults named, so that the columns saying them are
+            # written too.
+            status, _, err = run(["--csv", "--rso", "elevation",
+                                  "--declination", "methods", "-o", "out",
+                                  "station.dat"], d.path)
             self.assertEqual(status, 0, err)
             package = json.loads(d.read("out/datapackage.json"))
         reference = read_doc("doc", "reference.md")
