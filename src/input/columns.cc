@@ -69,7 +69,7 @@ std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
       }
     }
     return Join({"unknown humidity form '", TrimBlanks(rest),
-                 "' (known: ea, tdew, rh, rhmean)"});
+                 "' (known: ea, tdew, rh, rhmean, tmin)"});
   }
   const int column = FindColumnName(name);
   if (column < 0) {
@@ -82,6 +82,7 @@ std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
     e.header = std::string(TrimBlanks(rest));
     e.named = true;
   }
+  e.mentioned = e.named || has_unit;
   if (has_unit) {
     std::string error;
     if (column == static_cast<int>(Column::kDate)) {
@@ -146,21 +147,49 @@ std::string ParseDescription(std::string_view text, ColumnChoice& choice,
   return {};
 }
 
-std::string ResolveLayout(const ColumnChoice& choice,
-                          std::span<const std::string_view> header,
-                          StationLayout& layout) {
-  layout.index.fill(-1);
+namespace {
+
+// The column's SI unit: the first of its measure's units in the table.
+ScaledUnit UnitOrSI(const ColumnChoice::Entry& e, const ColumnInfo& info) {
+  ScaledUnit unit = e.unit;
+  if (unit.unit == nullptr && !info.dated) {
+    for (const Unit& u : kUnits) {
+      if (u.measure == info.measure) {
+        unit.unit = &u;
+        break;
+      }
+    }
+  }
+  return unit;
+}
+
+// A 1-based position as --no-header takes a column's header.
+int Position(std::string_view text) {
+  int value = 0;
+  const auto res =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || res.ec != std::errc() ||
+      res.ptr != text.data() + text.size() || value < 1) {
+    return -1;
+  }
+  return value - 1;
+}
+
+// Finds each column of choice among the header's cells.
+std::string FindColumns(const ColumnChoice& choice,
+                        std::span<const std::string_view> header,
+                        StationLayout& layout) {
   for (std::size_t c = 0; c < kColumnCount; ++c) {
     const ColumnChoice::Entry& e = choice.entries[c];
-    layout.unit[c] = e.unit;
-    if (layout.unit[c].unit == nullptr && !kColumns[c].dated) {
-      // The measure's SI unit: the first of its units in the table.
-      for (const Unit& u : kUnits) {
-        if (u.measure == kColumns[c].measure) {
-          layout.unit[c].unit = &u;
-          break;
-        }
+    layout.unit[c] = UnitOrSI(e, kColumns[c]);
+    if (choice.no_header) {
+      if (!e.named) continue;
+      layout.index[c] = Position(e.header);
+      if (layout.index[c] < 0) {
+        return Join({"--no-header: the column of ", kColumns[c].name,
+                     " is a position, 1 for the first, not '", e.header, "'"});
       }
+      continue;
     }
     int found = -1;
     for (std::size_t k = 0; k < header.size(); ++k) {
@@ -184,20 +213,29 @@ std::string ResolveLayout(const ColumnChoice& choice,
           {"no column '", e.header, "' in the header for ", kColumns[c].name});
     }
     layout.index[c] = found;
+    layout.by_name[c] = found >= 0 && !e.named;
   }
-  // A column is read for one quantity only.
-  for (std::size_t c = 0; c < kColumnCount; ++c) {
-    for (std::size_t d = c + 1; d < kColumnCount; ++d) {
-      if (layout.index[c] >= 0 && layout.index[c] == layout.index[d]) {
-        return Join(
-            {"column '",
-             TrimBlanks(header[static_cast<std::size_t>(layout.index[c])]),
-             "' is named for both ", kColumns[c].name, " and ",
-             kColumns[d].name});
-      }
-    }
-  }
+  return {};
+}
+
+// The row's date: a date column, or year, month and day, or year and day
+// of the year. An empty first header cell (a data frame's index, or a
+// date) gives way to a date the other columns make.
+std::string FindDate(const ColumnChoice& choice,
+                     std::span<const std::string_view> header,
+                     StationLayout& layout) {
   auto has = [&layout](Column c) { return layout.index[Index(c)] >= 0; };
+  const bool other_date =
+      (has(Column::kYear) && has(Column::kMonth) && has(Column::kDay)) ||
+      (has(Column::kYear) && has(Column::kDoy));
+  const int date = layout.index[Index(Column::kDate)];
+  if (date >= 0 && !choice.no_header &&
+      !choice.entries[Index(Column::kDate)].named && other_date &&
+      TrimBlanks(header[static_cast<std::size_t>(date)]).empty()) {
+    layout.ignored_index = date;
+    layout.index[Index(Column::kDate)] = -1;
+    layout.by_name[Index(Column::kDate)] = false;
+  }
   layout.date_format = choice.entries[Index(Column::kDate)].date_format;
   if (has(Column::kDate)) {
     layout.date = DateForm::kDateColumn;
@@ -210,40 +248,97 @@ std::string ResolveLayout(const ColumnChoice& choice,
            "columns, or year and doy columns (name them with --columns "
            "date=HEADER and so on)";
   }
-  for (Column c : {Column::kTmax, Column::kTmin, Column::kRs, Column::kWind}) {
-    if (!has(c)) {
-      return Join({"no column for ", kColumns[Index(c)].name,
-                   ": name it with --columns ", kColumns[Index(c)].name,
-                   "=HEADER:UNIT"});
-    }
-  }
-  auto form_present = [&has](const HumidityInfo& form) {
+  return {};
+}
+
+// The humidity form read: the one named (humidity=FORM), else the first
+// whose columns the user named, else the first the header holds.
+std::string FindHumidity(const ColumnChoice& choice, StationLayout& layout) {
+  auto present = [&layout](const HumidityInfo& form) {
     for (std::size_t k = 0; k < form.column_count; ++k) {
-      if (!has(form.columns[k])) return false;
+      if (layout.index[Index(form.columns[k])] < 0) return false;
     }
     return true;
   };
   if (choice.humidity >= 0) {
     const HumidityInfo& form =
         kHumidityForms[static_cast<std::size_t>(choice.humidity)];
-    if (!form_present(form)) {
+    if (!present(form)) {
       return Join({"humidity=", form.name,
                    " but the header has no column "
                    "for it"});
     }
     layout.humidity = choice.humidity;
-  } else {
-    layout.humidity = -1;
-    for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
-      if (form_present(kHumidityForms[k])) {
-        layout.humidity = static_cast<int>(k);
-        break;
+    layout.humidity_why = Join({"named (humidity=", form.name, ")"});
+    return {};
+  }
+  auto mentioned = [&choice](const HumidityInfo& form) {
+    for (std::size_t k = 0; k < form.column_count; ++k) {
+      if (!choice.entries[Index(form.columns[k])].mentioned) return false;
+    }
+    return true;
+  };
+  for (std::size_t k = 0; k < kMeasuredHumidityForms; ++k) {
+    if (present(kHumidityForms[k]) && mentioned(kHumidityForms[k])) {
+      layout.humidity = static_cast<int>(k);
+      layout.humidity_why =
+          "the first form, of ea, tdew, rh and rhmean, whose columns the "
+          "entries name";
+      return {};
+    }
+  }
+  for (std::size_t k = 0; k < kMeasuredHumidityForms; ++k) {
+    if (present(kHumidityForms[k])) {
+      layout.humidity = static_cast<int>(k);
+      layout.humidity_why =
+          "the first form, of ea, tdew, rh and rhmean, the header holds";
+      return {};
+    }
+  }
+  layout.humidity = -1;
+  return "no humidity: the header needs a column for ea, tdew, rhmax and "
+         "rhmin, or rhmean (--columns tdew=HEADER:UNIT and so on), or "
+         "--columns humidity=tmin to take the minimum temperature for the "
+         "dew point where no humidity was measured";
+}
+
+}  // namespace
+
+std::string ResolveLayout(const ColumnChoice& choice,
+                          std::span<const std::string_view> header,
+                          StationLayout& layout) {
+  layout.index.fill(-1);
+  layout.by_name.fill(false);
+  layout.ignored_index = -1;
+  if (std::string why = FindColumns(choice, header, layout); !why.empty()) {
+    return why;
+  }
+  // A column is read for one quantity only.
+  for (std::size_t c = 0; c < kColumnCount; ++c) {
+    for (std::size_t d = c + 1; d < kColumnCount; ++d) {
+      if (layout.index[c] >= 0 && layout.index[c] == layout.index[d]) {
+        const auto k = static_cast<std::size_t>(layout.index[c]);
+        return Join({"column '",
+                     k < header.size()
+                         ? TrimBlanks(header[k])
+                         : std::string_view(choice.entries[c].header),
+                     "' is named for both ", kColumns[c].name, " and ",
+                     kColumns[d].name});
       }
     }
-    if (layout.humidity < 0) {
-      return "no humidity: the header needs a column for ea, tdew, rhmax "
-             "and rhmin, or rhmean (--columns tdew=HEADER:UNIT and so on)";
+  }
+  if (std::string why = FindDate(choice, header, layout); !why.empty()) {
+    return why;
+  }
+  for (Column c : {Column::kTmax, Column::kTmin, Column::kRs, Column::kWind}) {
+    if (layout.index[Index(c)] < 0) {
+      return Join({"no column for ", kColumns[Index(c)].name,
+                   ": name it with --columns ", kColumns[Index(c)].name,
+                   "=HEADER:UNIT"});
     }
+  }
+  if (std::string why = FindHumidity(choice, layout); !why.empty()) {
+    return why;
   }
   layout.missing_text = choice.missing;
   layout.missing_numbers.clear();

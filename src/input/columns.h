@@ -32,18 +32,25 @@ enum class Column : std::uint8_t {
   kRs,      // solar radiation
   kWind,    // mean wind speed, or the day's wind run, at ZM
   kRain,    // rain
+  // The network's own reference ET of the day, short and tall crop: read,
+  // bounded and written beside this program's, never used to compute.
+  kPublishedEto,
+  kPublishedEtr,
 };
-inline constexpr std::size_t kColumnCount = 15;
+inline constexpr std::size_t kColumnCount = 17;
 
 // A column: its name in --columns and description files, the measure of
-// its values (dates have none), and the header names that are recognised
-// as it without being named (lower case, '|' between them; an empty name
-// is an empty header cell).
+// its values (dates have none), the header names that are recognised as it
+// without being named (lower case, '|' between them; an empty name is an
+// empty header cell), and the physical bounds of its values in the
+// measure's SI unit: a value outside is no measurement and counts as
+// missing.
 struct ColumnInfo {
   std::string_view name;
   bool dated;       // a date column: its cells are whole numbers or a date
   Measure measure;  // of a value's unit; not used for a date column
   std::string_view headers;
+  double min = 0, max = 0;  // the bounds, inclusive
 };
 
 inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
@@ -52,33 +59,51 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"month", true, Measure::kTemperature, "month|mon|mo"},
     {"day", true, Measure::kTemperature, "day|dom"},
     {"doy", true, Measure::kTemperature, "doy|jul_date|julian|jday"},
-    {"tmax", false, Measure::kTemperature, "tmax|tx|max_temp"},
-    {"tmin", false, Measure::kTemperature, "tmin|tn|min_temp"},
-    {"tdew", false, Measure::kTemperature, "tdew|td|dewpoint|dew_point"},
-    {"ea", false, Measure::kVapourPressure, "ea|vp|vapour_pressure"},
-    {"rhmax", false, Measure::kRelativeHumidity, "rhmax|rh_max"},
-    {"rhmin", false, Measure::kRelativeHumidity, "rhmin|rh_min"},
-    {"rhmean", false, Measure::kRelativeHumidity, "rhmean|rhavg|rh_mean|rh"},
-    {"rs", false, Measure::kRadiation, "rs|srad|solar"},
-    {"wind", false, Measure::kWindSpeed, "wind|uz|ws|wind_speed"},
-    {"rain", false, Measure::kRain, "rain|precip|prcp|rf"},
+    // Air temperature: below the lowest (-89.2 C) and above the highest
+    // (56.7 C) ever read, with a margin.
+    {"tmax", false, Measure::kTemperature, "tmax|tx|max_temp|tlmax", -90, 60},
+    {"tmin", false, Measure::kTemperature, "tmin|tn|min_temp|tlmin", -90, 60},
+    // Dew point: no air holds more water than at 35 C saturation, about.
+    {"tdew", false, Measure::kTemperature, "tdew|td|dewpoint|dew_point", -90,
+     40},
+    // Vapour pressure, kPa: the saturation at 40 C is 7.38 kPa.
+    {"ea", false, Measure::kVapourPressure, "ea|vp|vapour_pressure", 0, 8},
+    {"rhmax", false, Measure::kRelativeHumidity, "rhmax|rh_max", 0, 100},
+    {"rhmin", false, Measure::kRelativeHumidity, "rhmin|rh_min", 0, 100},
+    {"rhmean", false, Measure::kRelativeHumidity, "rhmean|rhavg|rh_mean", 0,
+     100},
+    // A day's solar radiation, MJ/m2: the extraterrestrial radiation
+    // reaches about 49 at a pole's summer solstice.
+    {"rs", false, Measure::kRadiation, "rs|srad|solar", 0, 50},
+    // A day's mean wind speed, m/s.
+    {"wind", false, Measure::kWindSpeed, "wind|uz|ws|wind_speed", 0, 50},
+    // A day's rain, mm: the wettest day read had 1825 mm.
+    {"rain", false, Measure::kRain, "rain|precip|prcp|rf", 0, 2000},
+    // A day's reference ET, mm: dew can make it slightly negative.
+    {"published_eto", false, Measure::kRain, "published_eto", -5, 30},
+    {"published_etr", false, Measure::kRain, "published_etr", -5, 30},
 }};
 
 // The forms the day's humidity may take, in the order a file that holds
 // several is read by default: the vapour pressure itself, then the dew
-// point, the day's extremes of relative humidity, its mean.
-enum class Humidity : std::uint8_t { kEa, kTdew, kRhExtremes, kRhMean };
+// point, the day's extremes of relative humidity, its mean. The last,
+// the minimum temperature taken for the dew point (the usual estimate
+// where no humidity was measured), is only ever read when named.
+enum class Humidity : std::uint8_t { kEa, kTdew, kRhExtremes, kRhMean, kTmin };
 struct HumidityInfo {
   std::string_view name;  // humidity=NAME
   std::array<Column, 2> columns;
   std::size_t column_count;
 };
-inline constexpr std::array<HumidityInfo, 4> kHumidityForms = {{
+inline constexpr std::array<HumidityInfo, 5> kHumidityForms = {{
     {"ea", {Column::kEa, Column::kEa}, 1},
     {"tdew", {Column::kTdew, Column::kTdew}, 1},
     {"rh", {Column::kRhmax, Column::kRhmin}, 2},
     {"rhmean", {Column::kRhmean, Column::kRhmean}, 1},
+    {"tmin", {Column::kTmin, Column::kTmin}, 1},
 }};
+// The forms read by default: all but the estimate from TMIN.
+inline constexpr std::size_t kMeasuredHumidityForms = 4;
 
 // What the user said of a file's columns, on the command line or in a
 // description file. Later entries replace earlier ones.
@@ -89,10 +114,15 @@ struct ColumnChoice {
     ScaledUnit unit;     // unit.unit nullptr: the measure's SI unit
     // The date column's form; kIsoOrUs when none is given.
     DateFormat date_format = DateFormat::kIsoOrUs;
+    // The entry names the column's header or unit: the user said it.
+    bool mentioned = false;
   };
   std::array<Entry, kColumnCount> entries;
   int humidity = -1;  // a kHumidityForms index; -1: the default order
   std::vector<std::string> missing;  // codes besides "", NA and NaN
+  // --no-header: the file's first line is a row, and every header above
+  // is a column's position, 1 for the first.
+  bool no_header = false;
 };
 
 // Adds `NAME[=HEADER][:UNIT],...` entries (and humidity=FORM) to choice;
@@ -116,7 +146,11 @@ struct StationLayout {
   std::array<ScaledUnit, kColumnCount> unit{};
   DateForm date = DateForm::kDateColumn;
   DateFormat date_format = DateFormat::kIsoOrUs;  // of the date column
-  int humidity = 0;                       // the kHumidityForms index read
+  int humidity = 0;          // the kHumidityForms index read
+  std::string humidity_why;  // why that form, in words
+  // Columns found by their header's name alone, not named by the user.
+  std::array<bool, kColumnCount> by_name{};
+  int ignored_index = -1;  // an unnamed index column left unread; -1: none
   std::vector<std::string> missing_text;  // codes as written
   std::vector<double> missing_numbers;    // the codes that are numbers
 };

@@ -97,22 +97,35 @@ bool ReadCell(const StationLayout& layout, std::string_view cell, double* value,
 
 }  // namespace
 
-bool NormaliseRow(const StationLayout& layout,
-                  std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure) {
-  auto cell = [&](Column c) -> std::string_view {
-    const int k = layout.index[Index(c)];
-    return k >= 0 && static_cast<std::size_t>(k) < cells.size()
-               ? cells[static_cast<std::size_t>(k)]
-               : std::string_view();
-  };
+namespace {
+
+// The cell of column c in the row; empty when the row has none.
+std::string_view CellOf(const StationLayout& layout,
+                        std::span<const std::string_view> cells, Column c) {
+  const int k = layout.index[Index(c)];
+  return k >= 0 && static_cast<std::size_t>(k) < cells.size()
+             ? cells[static_cast<std::size_t>(k)]
+             : std::string_view();
+}
+
+// Fills failure for column c of the row; returns false.
+bool Fail(const StationLayout& layout, std::span<const std::string_view> cells,
+          RowFailure* failure, Column c, std::string why) {
+  if (failure != nullptr) {
+    failure->column = c;
+    failure->text = Cut(CellOf(layout, cells, c));
+    failure->why = std::move(why);
+  }
+  return false;
+}
+
+// The row's date into the day's YEAR, M, DAY and DOY.
+bool ReadRowDate(const StationLayout& layout,
+                 std::span<const std::string_view> cells, Observation& day,
+                 RowFailure* failure) {
+  auto cell = [&](Column c) { return CellOf(layout, cells, c); };
   auto fail = [&](Column c, std::string why) {
-    if (failure != nullptr) {
-      failure->column = c;
-      failure->text = Cut(cell(c));
-      failure->why = std::move(why);
-    }
-    return false;
+    return Fail(layout, cells, failure, c, std::move(why));
   };
   // The date.
   switch (layout.date) {
@@ -152,106 +165,220 @@ bool NormaliseRow(const StationLayout& layout,
         "not a date of the calendar");
   }
   day.DOY = DayOfYear(day.YEAR, day.M, day.DAY);
+  return true;
+}
 
-  // The values, each in SI or missing.
+// The actual vapour pressure of the humidity form chosen, by the
+// standardized method's equations from the stored (rounded) temperatures
+// and humidities; false when an input of the form is missing.
+bool VapourPressure(const StationLayout& layout,
+                    const std::array<double, kColumnCount>& si,
+                    const std::array<bool, kColumnCount>& have,
+                    const Observation& day, Real32* ea) {
+  const bool temperatures =
+      have[Index(Column::kTmax)] && have[Index(Column::kTmin)];
+  switch (static_cast<Humidity>(layout.humidity)) {
+    case Humidity::kEa:
+      *ea = si[Index(Column::kEa)];
+      return have[Index(Column::kEa)];
+    case Humidity::kTdew:
+      *ea = VapourPressureFromDewPoint(si[Index(Column::kTdew)]);
+      return have[Index(Column::kTdew)];
+    case Humidity::kRhExtremes:
+      *ea = VapourPressureFromRhExtremes(day.TMAX, day.TMIN, day.RHMAX,
+                                         day.RHMIN);
+      return have[Index(Column::kRhmax)] && have[Index(Column::kRhmin)] &&
+             temperatures;
+    case Humidity::kRhMean: {
+      const Real32 rhmean = si[Index(Column::kRhmean)];
+      *ea = VapourPressureFromRhMean(day.TMAX, day.TMIN, rhmean);
+      return have[Index(Column::kRhmean)] && temperatures;
+    }
+    case Humidity::kTmin:
+      *ea = VapourPressureFromDewPoint(day.TMIN);
+      return have[Index(Column::kTmin)];
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NormaliseRow(const StationLayout& layout,
+                  std::span<const std::string_view> cells, Observation& day,
+                  RowFailure* failure, RowTally* tally) {
+  if (!ReadRowDate(layout, cells, day, failure)) return false;
+  // The values, each in SI or missing; one outside its bounds is missing.
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   day.missing = 0;
   std::array<double, kColumnCount> si;
   std::array<bool, kColumnCount> have{};
+  std::array<bool, kColumnCount> outside{};
+  if (tally != nullptr) tally->out_of_bounds.clear();
   for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
     si[c] = kNaN;
     if (layout.index[c] < 0) continue;
     double value;
     bool bad;
-    const std::string_view text = cell(static_cast<Column>(c));
+    const auto column = static_cast<Column>(c);
+    const std::string_view text = CellOf(layout, cells, column);
     if (ReadCell(layout, text, &value, &bad)) {
-      si[c] = ToSI(layout.unit[c], value);
+      const double converted = ToSI(layout.unit[c], value);
       // A value no float holds would be stored as infinite.
-      if (std::isinf(static_cast<float>(si[c]))) {
-        return fail(static_cast<Column>(c),
+      if (std::isinf(static_cast<float>(converted))) {
+        return Fail(layout, cells, failure, column,
                     "beyond the range of a 32-bit float (about 3.4e38)");
       }
+      if (converted < kColumns[c].min || converted > kColumns[c].max) {
+        if (tally != nullptr) {
+          tally->out_of_bounds.push_back({column, Cut(text), converted});
+        }
+        outside[c] = true;
+        continue;
+      }
+      si[c] = converted;
       have[c] = true;
     } else if (bad) {
-      return fail(static_cast<Column>(c),
+      return Fail(layout, cells, failure, column,
                   "neither a number nor a missing-value code (--missing "
                   "names codes)");
     }
   }
-  auto put = [&day](Real32& field, Quantity q, double value, bool known) {
-    field = known ? value : kNaN;
-    if (!known) day.missing = static_cast<QuantitySet>(day.missing | Bit(q));
+  auto put = [&](Real32& field, Quantity q, Column c) {
+    field = si[Index(c)];
+    if (!have[Index(c)]) {
+      day.missing = static_cast<QuantitySet>(day.missing | Bit(q));
+    }
   };
-  put(day.TMAX, Quantity::kTMAX, si[Index(Column::kTmax)],
-      have[Index(Column::kTmax)]);
-  put(day.TMIN, Quantity::kTMIN, si[Index(Column::kTmin)],
-      have[Index(Column::kTmin)]);
-  put(day.RS, Quantity::kRS, si[Index(Column::kRs)], have[Index(Column::kRs)]);
-  put(day.WD, Quantity::kWD, si[Index(Column::kWind)],
-      have[Index(Column::kWind)]);
-  put(day.RF, Quantity::kRF, si[Index(Column::kRain)],
-      have[Index(Column::kRain)]);
-  put(day.RHMAX, Quantity::kRHMAX, si[Index(Column::kRhmax)],
-      have[Index(Column::kRhmax)]);
-  put(day.RHMIN, Quantity::kRHMIN, si[Index(Column::kRhmin)],
-      have[Index(Column::kRhmin)]);
-  // The humidity form chosen, converted by the standardized method's
-  // equations from the stored (rounded) temperatures and humidities.
-  bool ea_known = false;
+  put(day.TMAX, Quantity::kTMAX, Column::kTmax);
+  put(day.TMIN, Quantity::kTMIN, Column::kTmin);
+  put(day.RS, Quantity::kRS, Column::kRs);
+  put(day.WD, Quantity::kWD, Column::kWind);
+  put(day.RF, Quantity::kRF, Column::kRain);
+  put(day.RHMAX, Quantity::kRHMAX, Column::kRhmax);
+  put(day.RHMIN, Quantity::kRHMIN, Column::kRhmin);
+  day.PUBLISHED_ETO = si[Index(Column::kPublishedEto)];
+  day.PUBLISHED_ETR = si[Index(Column::kPublishedEtr)];
   Real32 ea;
-  switch (static_cast<Humidity>(layout.humidity)) {
-    case Humidity::kEa:
-      ea_known = have[Index(Column::kEa)];
-      ea = si[Index(Column::kEa)];
-      break;
-    case Humidity::kTdew:
-      ea_known = have[Index(Column::kTdew)];
-      ea = VapourPressureFromDewPoint(si[Index(Column::kTdew)]);
-      break;
-    case Humidity::kRhExtremes:
-      ea_known = have[Index(Column::kRhmax)] && have[Index(Column::kRhmin)] &&
-                 have[Index(Column::kTmax)] && have[Index(Column::kTmin)];
-      ea = VapourPressureFromRhExtremes(day.TMAX, day.TMIN, day.RHMAX,
-                                        day.RHMIN);
-      break;
-    case Humidity::kRhMean: {
-      ea_known = have[Index(Column::kRhmean)] && have[Index(Column::kTmax)] &&
-                 have[Index(Column::kTmin)];
-      const Real32 rhmean = si[Index(Column::kRhmean)];
-      ea = VapourPressureFromRhMean(day.TMAX, day.TMIN, rhmean);
-      break;
+  const bool ea_known = VapourPressure(layout, si, have, day, &ea);
+  day.EDPT = ea_known ? static_cast<double>(ea) : kNaN;
+  if (!ea_known) {
+    day.missing = static_cast<QuantitySet>(day.missing | Bit(Quantity::kEDPT));
+  }
+  if (tally != nullptr && tally->intake != nullptr) {
+    for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
+      if (layout.index[c] < 0 || outside[c]) continue;
+      if (have[c]) {
+        tally->intake->CountValue(static_cast<Column>(c), si[c]);
+      } else {
+        tally->intake->CountMissing(static_cast<Column>(c));
+      }
     }
   }
-  put(day.EDPT, Quantity::kEDPT, ea, ea_known);
   return true;
+}
+
+namespace {
+
+// A line after the header that holds no row: blank, or a '#' comment.
+enum class Skipped { kNone, kBlank, kComment };
+Skipped SkippedLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return Skipped::kBlank;
+  return line[first] == '#' ? Skipped::kComment : Skipped::kNone;
+}
+
+// A header line without its byte-order mark, a leading '#' and blanks.
+std::string_view HeaderText(std::string_view line) {
+  line = TrimBlanks(WithoutByteOrderMark(line));
+  if (!line.empty() && line.front() == '#') {
+    line = TrimBlanks(line.substr(1));
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string DelimitedReader::FindHeader(LineSource& src,
+                                        const ColumnChoice& choice) {
+  std::string first_error;
+  std::int64_t first_error_line = 0;
+  std::string_view line;
+  while (src.line_number() < kHeaderSearchLines && src.NextLine(&line)) {
+    if (src.truncated()) {
+      header_line_ = src.line_number();
+      return Join({"the header row is longer than ",
+                   std::to_string(LineSource::kMaxLine), " bytes"});
+    }
+    const std::string_view text = HeaderText(line);
+    const char delimiter = FindDelimiter(text);
+    if (delimiter == '\0' || !SplitCells(text, delimiter, cells_, scratch_)) {
+      continue;
+    }
+    std::string why = ResolveLayout(choice, cells_, layout_);
+    if (why.empty()) {
+      delimiter_ = delimiter;
+      header_line_ = src.line_number();
+      header_.assign(cells_.begin(), cells_.end());
+      return {};
+    }
+    if (first_error.empty()) {
+      first_error = std::move(why);
+      first_error_line = src.line_number();
+    }
+  }
+  header_line_ = first_error_line == 0 ? 1 : first_error_line;
+  if (src.line_number() == 0) return "the file is empty";
+  return first_error.empty() ? "the first line is not a header row"
+                             : first_error;
+}
+
+std::string DelimitedReader::FirstRow(LineSource& src,
+                                      const ColumnChoice& choice) {
+  header_line_ = 0;
+  header_.clear();
+  std::string why = ResolveLayout(choice, {}, layout_);
+  if (!why.empty()) return why;
+  std::string_view line;
+  while (src.NextLine(&line)) {
+    if (SkippedLine(line) != Skipped::kNone) continue;
+    delimiter_ = FindDelimiter(WithoutByteOrderMark(line));
+    if (delimiter_ == '\0') delimiter_ = ',';
+    return src.Rewind() ? std::string() : "cannot return to the file's start";
+  }
+  if (src.line_number() == 0) return "the file is empty";
+  return src.Rewind() ? std::string() : "cannot return to the file's start";
 }
 
 std::string DelimitedReader::ReadHeader(LineSource& src,
                                         const ColumnChoice& choice) {
-  std::string_view line;
   previous_decimals_ = -1;
   previous_empty_ = true;
-  if (!src.NextLine(&line)) return "the file is empty";
-  if (src.truncated()) {
-    return Join({"the header row is longer than ",
-                 std::to_string(LineSource::kMaxLine), " bytes"});
+  ++passes_;
+  std::string why =
+      choice.no_header ? FirstRow(src, choice) : FindHeader(src, choice);
+  if (!why.empty()) return why;
+  if (passes_ == 1) {
+    intake_.Begin(layout_, header_, header_line_ > 0 ? header_line_ - 1 : 0,
+                  header_line_);
   }
-  line = WithoutByteOrderMark(line);
-  delimiter_ = FindDelimiter(line);
-  if (delimiter_ == '\0' || !SplitCells(line, delimiter_, cells_, scratch_)) {
-    return "the first line is not a header row";
-  }
-  header_.assign(cells_.begin(), cells_.end());
-  const std::vector<std::string_view> names(header_.begin(), header_.end());
-  return ResolveLayout(choice, names, layout_);
+  tally_.intake = passes_ == 1 ? &intake_ : nullptr;
+  return {};
 }
 
 ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
                                   RowFailure* failure) {
   std::string_view line;
-  do {
+  for (;;) {
     if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
-  } while (line.find_first_not_of(" \t") == std::string_view::npos);
+    const Skipped skipped = SkippedLine(line);
+    if (skipped == Skipped::kNone) break;
+    if (tally_.intake == nullptr) continue;
+    if (skipped == Skipped::kBlank) {
+      tally_.intake->CountBlankLine();
+    } else {
+      tally_.intake->CountCommentLine();
+    }
+  }
   auto refuse_row = [&](std::string why) {
     if (failure != nullptr) {
       failure->column = Column::kDate;
@@ -283,8 +410,16 @@ ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
                            ? -1
                            : static_cast<int>(last.size() - point - 1);
   previous_empty_ = last.empty();
-  return NormaliseRow(layout_, cells_, day, failure) ? ReadOutcome::kDone
-                                                     : ReadOutcome::kUnreadable;
+  if (!NormaliseRow(layout_, cells_, day, failure, &tally_)) {
+    return ReadOutcome::kUnreadable;
+  }
+  if (tally_.intake != nullptr) {
+    tally_.intake->CountRow();
+    for (const OutOfBounds& value : tally_.out_of_bounds) {
+      tally_.intake->CountOutOfBounds(value, src.line_number());
+    }
+  }
+  return ReadOutcome::kDone;
 }
 
 std::string DelimitedReader::CutLastRow() const {
@@ -316,8 +451,9 @@ std::string DelimitedReader::CutLastRow() const {
 
 std::string_view DelimitedReader::HeaderOf(Column c) const {
   const int k = layout_.index[Index(c)];
-  return k >= 0 ? std::string_view(header_[static_cast<std::size_t>(k)])
-                : std::string_view();
+  return k >= 0 && static_cast<std::size_t>(k) < header_.size()
+             ? std::string_view(header_[static_cast<std::size_t>(k)])
+             : std::string_view();
 }
 
 }  // namespace etcross

@@ -9,6 +9,7 @@
 
 #include "input/columns.h"
 #include "input/free_format.h"
+#include "input/intake.h"
 #include "input/line_source.h"
 #include "input/observation.h"
 
@@ -22,36 +23,69 @@ struct RowFailure {
   bool whole_row = false;  // the row itself is wrong, not one cell: why says
 };
 
+// What a row's reading tells besides its observation: the values outside
+// their bounds, and (when intake is given) the counts of the intake.
+struct RowTally {
+  Intake* intake = nullptr;
+  std::vector<OutOfBounds> out_of_bounds;
+};
+
 // The observation of one row: its date and every quantity in SI, a
 // missing cell (empty, NA, NaN or one of the codes) marked missing and
-// NaN, EDPT from the chosen humidity form (missing when any of its inputs
-// is). False when the date cannot be read or a cell is neither a number
-// nor a missing-value code.
+// NaN, a value outside its quantity's bounds too, EDPT from the chosen
+// humidity form (missing when any of its inputs is). False when the date
+// cannot be read or a cell is neither a number nor a missing-value code.
 bool NormaliseRow(const StationLayout& layout,
                   std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure);
+                  RowFailure* failure, RowTally* tally = nullptr);
+
+// Lines among which a file's header row is looked for.
+inline constexpr std::int64_t kHeaderSearchLines = 1000;
 
 // Reads a delimited station file's rows, one observation each, from a
-// line source whose first line is its header.
+// line source at the file's start. The header row is the first line in
+// which every column needed is found (a leading '#' and blanks dropped);
+// lines before it are its preamble. After it, blank lines and lines that
+// begin with '#' are skipped. The first pass's reading is tallied in the
+// intake; later passes read the same rows again uncounted.
 class DelimitedReader {
  public:
-  // Reads the header from the source's next line and finds choice's columns
-  // in it. Returns why the file cannot be read, or an empty string.
+  // Reads up to the header and finds choice's columns in it (with
+  // --no-header, by their positions). Returns why the file cannot be read,
+  // header_line() the line to name, or an empty string.
   std::string ReadHeader(LineSource& src, const ColumnChoice& choice);
-  // The next row's observation; blank lines are skipped. kUnreadable with
-  // failure saying why; kEndOfFile at the end (or a read error: the
-  // source's error() tells).
+  // The next row's observation. kUnreadable with failure saying why;
+  // kEndOfFile at the end (or a read error: the source's error() tells).
   ReadOutcome Next(LineSource& src, Observation& day, RowFailure* failure);
   // The header of a column as the file writes it.
   std::string_view HeaderOf(Column c) const;
+  // The header's line (0 with --no-header); the line of a header's error.
+  std::int64_t header_line() const { return header_line_; }
+  // The values of the row just read that were outside their bounds.
+  const std::vector<OutOfBounds>& out_of_bounds() const {
+    return tally_.out_of_bounds;
+  }
+  // What the first pass read.
+  const Intake& intake() const { return intake_; }
+  Intake& intake() { return intake_; }
 
  private:
   // Why the row just split, the last of the file and without its line
   // feed, looks cut; empty when it looks whole.
   std::string CutLastRow() const;
 
+  // Finds the header among the first lines; the source is left after it.
+  std::string FindHeader(LineSource& src, const ColumnChoice& choice);
+  // With --no-header: the delimiter of the first row, the source left
+  // before it.
+  std::string FirstRow(LineSource& src, const ColumnChoice& choice);
+
   char delimiter_ = ',';
   StationLayout layout_;
+  Intake intake_;
+  RowTally tally_;
+  int passes_ = 0;  // ReadHeader's calls: the first pass is tallied
+  std::int64_t header_line_ = 0;
   std::vector<std::string> header_;
   std::vector<std::string_view> cells_;
   std::string scratch_;

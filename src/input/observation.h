@@ -49,6 +49,10 @@ struct Observation {
   Real32 RF;              // rain, mm (the fixed layout: as read)
   Real32 RHMAX;           // maximum relative humidity, %
   Real32 RHMIN;           // minimum relative humidity, %
+  // The network's own reference ET of the day, short and tall crop, mm:
+  // NaN when the file gives none. Never an input of a method.
+  Real32 PUBLISHED_ETO;
+  Real32 PUBLISHED_ETR;
   // The quantities the station file did not give for this day: their
   // values above are NaN, never a number carried from another day.
   QuantitySet missing = 0;

@@ -1,5 +1,7 @@
 #include "input/weather_input.h"
 
+#include <limits>
+
 namespace etcross {
 
 const std::array<std::string_view, 12> kDailyFieldNames = {
@@ -48,6 +50,8 @@ Observation FixedLayoutObservation(const DailyRecord& day) {
   obs.RF = day.RF;
   obs.RHMAX = day.RHMAX;
   obs.RHMIN = day.RHMIN;
+  obs.PUBLISHED_ETO = std::numeric_limits<double>::quiet_NaN();
+  obs.PUBLISHED_ETR = std::numeric_limits<double>::quiet_NaN();
   return obs;
 }
 
