@@ -298,10 +298,40 @@ std::string_view HeaderText(std::string_view line) {
 
 }  // namespace
 
+bool LooksDelimited(LineSource& src, bool preamble_allowed) {
+  std::vector<std::string_view> cells;
+  std::string scratch;
+  std::string_view line;
+  std::size_t header_cells = 0;
+  char delimiter = '\0';
+  while (src.line_number() < kHeaderSearchLines && src.NextLine(&line)) {
+    if (header_cells > 0) {
+      if (SkippedLine(line) != Skipped::kNone) continue;
+      if (SplitCells(line, delimiter, cells, scratch) &&
+          cells.size() == header_cells) {
+        return true;
+      }
+      header_cells = 0;
+    }
+    const std::string_view text =
+        preamble_allowed ? HeaderText(line) : WithoutByteOrderMark(line);
+    if (IsDelimitedHeader(text)) {
+      delimiter = FindDelimiter(text);
+      SplitCells(text, delimiter, cells, scratch);
+      header_cells = cells.size();
+    } else if (!preamble_allowed) {
+      return false;
+    }
+  }
+  // A header row that ends the file, its rows none.
+  return header_cells > 0 && src.error() == 0;
+}
+
 std::string DelimitedReader::FindHeader(LineSource& src,
                                         const ColumnChoice& choice) {
   std::string first_error;
   std::int64_t first_error_line = 0;
+  bool first_closer = false;
   std::string_view line;
   while (src.line_number() < kHeaderSearchLines && src.NextLine(&line)) {
     if (src.truncated()) {
@@ -321,9 +351,13 @@ std::string DelimitedReader::FindHeader(LineSource& src,
       header_.assign(cells_.begin(), cells_.end());
       return {};
     }
-    if (first_error.empty()) {
+    // The line that names every column the user named comes closest: its
+    // error says what is missing.
+    const bool closer = why.rfind("no column '", 0) != 0;
+    if (first_error.empty() || (closer && !first_closer)) {
       first_error = std::move(why);
       first_error_line = src.line_number();
+      first_closer = closer;
     }
   }
   header_line_ = first_error_line == 0 ? 1 : first_error_line;
@@ -366,7 +400,7 @@ std::string DelimitedReader::ReadHeader(LineSource& src,
 }
 
 ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
-                                  RowFailure* failure) {
+                                  RowFailure* failure, bool count_row) {
   std::string_view line;
   for (;;) {
     if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
@@ -410,10 +444,12 @@ ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
                            ? -1
                            : static_cast<int>(last.size() - point - 1);
   previous_empty_ = last.empty();
-  if (!NormaliseRow(layout_, cells_, day, failure, &tally_)) {
-    return ReadOutcome::kUnreadable;
-  }
-  if (tally_.intake != nullptr) {
+  Intake* const intake = tally_.intake;
+  if (!count_row) tally_.intake = nullptr;
+  const bool read = NormaliseRow(layout_, cells_, day, failure, &tally_);
+  tally_.intake = intake;
+  if (!read) return ReadOutcome::kUnreadable;
+  if (tally_.intake != nullptr && count_row) {
     tally_.intake->CountRow();
     for (const OutOfBounds& value : tally_.out_of_bounds) {
       tally_.intake->CountOutOfBounds(value, src.line_number());

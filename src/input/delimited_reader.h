@@ -42,6 +42,14 @@ bool NormaliseRow(const StationLayout& layout,
 // Lines among which a file's header row is looked for.
 inline constexpr std::int64_t kHeaderSearchLines = 1000;
 
+// Whether the file read from src looks delimited: a line that looks like a
+// header row, followed by a row of as many cells or by the file's end. The
+// header is the first line, or with a preamble allowed (the user described
+// the file's columns) any of the first kHeaderSearchLines. A title of the
+// fixed layout with commas in it is followed by its site line, no row of
+// its cells. src is left anywhere: rewind it.
+bool LooksDelimited(LineSource& src, bool preamble_allowed);
+
 // Reads a delimited station file's rows, one observation each, from a
 // line source at the file's start. The header row is the first line in
 // which every column needed is found (a leading '#' and blanks dropped);
@@ -56,7 +64,10 @@ class DelimitedReader {
   std::string ReadHeader(LineSource& src, const ColumnChoice& choice);
   // The next row's observation. kUnreadable with failure saying why;
   // kEndOfFile at the end (or a read error: the source's error() tells).
-  ReadOutcome Next(LineSource& src, Observation& day, RowFailure* failure);
+  // A peek (count_row false) leaves the row out of the intake: it is read
+  // again.
+  ReadOutcome Next(LineSource& src, Observation& day, RowFailure* failure,
+                   bool count_row = true);
   // The header of a column as the file writes it.
   std::string_view HeaderOf(Column c) const;
   // The header's line (0 with --no-header); the line of a header's error.
@@ -65,6 +76,8 @@ class DelimitedReader {
   const std::vector<OutOfBounds>& out_of_bounds() const {
     return tally_.out_of_bounds;
   }
+  // Whether this pass's reading is tallied (the first pass's).
+  bool counting() const { return tally_.intake != nullptr; }
   // What the first pass read.
   const Intake& intake() const { return intake_; }
   Intake& intake() { return intake_; }

@@ -27,8 +27,10 @@ RunStatus DelimitedSource::ReadHeader(SiteHeader& site, std::int32_t& year,
   const std::string why = rows_.ReadHeader(input_, setup_.columns);
   if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
   if (!why.empty()) {
-    return RunStatus::Fail(kExitNotStarted, setup_.name, 1, why);
+    return RunStatus::Fail(kExitNotStarted, setup_.name, rows_.header_line(),
+                           why);
   }
+  facts.last_line = rows_.header_line();
   site.LAT = setup_.site.LAT;
   site.LONG = setup_.site.LONG;
   site.ELEV = setup_.site.ELEV;
@@ -44,7 +46,7 @@ RunStatus DelimitedSource::ReadHeader(SiteHeader& site, std::int32_t& year,
   Observation first;
   RowFailure failure;
   year = year_ = 0;
-  switch (rows_.Next(input_, first, &failure)) {
+  switch (rows_.Next(input_, first, &failure, false)) {
     case ReadOutcome::kDone:
       year = year_ = first.YEAR;
       [[fallthrough]];
@@ -68,11 +70,20 @@ SourceRead DelimitedSource::Next(std::int32_t /*I*/, SourceRecord& record,
       record.read.first_line = record.read.last_line = input_.line_number();
       // A row read again gives the same observation: plain for the replay.
       record.read.plain = true;
+      record.bounds.Set(rows_.out_of_bounds());
       return SourceRead::kRecord;
     case ReadOutcome::kEndOfFile:
       if (input_.error() != 0) {
         stop = ReadFailed(setup_.name, input_.error());
         return SourceRead::kStop;
+      }
+      // Once every row is read: codes nobody declared, fractions read as
+      // per cent stop the run before anything is written.
+      if (rows_.counting()) {
+        if (std::string why = rows_.intake().Verdict(); !why.empty()) {
+          stop = NotStarted(setup_.name, std::move(why));
+          return SourceRead::kStop;
+        }
       }
       return SourceRead::kEnd;
     case ReadOutcome::kUnreadable:
@@ -92,6 +103,11 @@ SourceRead DelimitedSource::Next(std::int32_t /*I*/, SourceRecord& record,
                         header.empty() ? "" : "')", " from '", failure.text,
                         "': ", failure.why}));
   return SourceRead::kStop;
+}
+
+std::string DelimitedSource::IntakeText() const {
+  if (!rows_.intake().begun()) return {};
+  return etcross::IntakeText(rows_.intake(), setup_.name);
 }
 
 }  // namespace etcross

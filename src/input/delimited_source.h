@@ -34,6 +34,7 @@ class DelimitedSource final : public StationSource {
   // the first row; facts are those of a quoted title on the first line.
   RunStatus ReadHeader(SiteHeader& site, std::int32_t& year,
                        HeaderFacts& facts) override;
+  std::string IntakeText() const override;
   SourceRead Next(std::int32_t I, SourceRecord& record,
                   RunStatus& stop) override;
   bool StepBack() override { return input_.StepBack(); }

@@ -69,4 +69,12 @@ SourceRead FixedLayoutSource::Next(std::int32_t I, SourceRecord& record,
   return SourceRead::kUnreadable;
 }
 
+std::string FixedLayoutSource::IntakeText() const {
+  return Join({"intake of ", name_,
+               "\nthe fixed layout: a title line, a site line (YEAR LAT LONG "
+               "ELEV ZH ZM), then records of YEAR M DAY DOY TMAX TMIN EDPT RS "
+               "WD RF RHMAX RHMIN in degC, kPa, MJ/m2/day, m/s and mm, read "
+               "as they are\n"});
+}
+
 }  // namespace etcross

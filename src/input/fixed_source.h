@@ -27,6 +27,7 @@ class FixedLayoutSource final : public StationSource {
   std::int64_t line() const override { return input_.line_number(); }
   std::int32_t year() const override { return day_.YEAR; }
   bool MissesValues() const override { return false; }
+  std::string IntakeText() const override;
   // A null WD keeps the previous record's value, which is by then the
   // previous day's 2 m speed: the next record reads on from it.
   void DayComputed(Real32 wd_2m) override { day_.WD = wd_2m; }

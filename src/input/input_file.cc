@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/delimited_reader.h"
 #include "input/delimited_text.h"
 #include "platform/join.h"
 
@@ -89,9 +90,8 @@ RunStatus OpenInputFile(const std::string& name, LineSource& input) {
 }
 
 RunStatus IsDelimitedInput(const std::string& name, LineSource& input,
-                           bool* delimited) {
-  std::string_view first;
-  *delimited = input.NextLine(&first) && IsDelimitedHeader(first);
+                           bool* delimited, bool preamble_allowed) {
+  *delimited = LooksDelimited(input, preamble_allowed);
   if (input.error() != 0) return ReadFailed(name, input.error());
   if (!input.Rewind()) return ReadFailed(name, errno);
   return {};

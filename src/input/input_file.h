@@ -17,7 +17,9 @@ RunStatus OpenInputFile(const std::string& name, LineSource& input);
 
 // Whether the input's first line is a delimited file's header row; the
 // input is back at its start after. A failed read is reported for name.
+// With a preamble allowed (the user described a delimited file), the
+// header may come after lines of free text.
 RunStatus IsDelimitedInput(const std::string& name, LineSource& input,
-                           bool* delimited);
+                           bool* delimited, bool preamble_allowed = false);
 
 }  // namespace etcross

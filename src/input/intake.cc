@@ -60,7 +60,10 @@ IntakeRow ColumnRow(const Intake& intake, std::size_t c) {
   row.unit = unit.text.empty()
                  ? Join({"(none: ", SIUnitName(info.measure), ")"})
                  : unit.text;
-  row.conversion = Join({ConversionText(unit), " ", SIUnitName(info.measure)});
+  row.conversion = ConversionText(unit);
+  if (row.conversion != "as read") {
+    row.conversion += Join({" ", SIUnitName(info.measure)});
+  }
   const ColumnTally& t = intake.tally(static_cast<Column>(c));
   row.values = Count(t.values);
   row.missing = Count(t.missing);
@@ -76,8 +79,20 @@ IntakeRow ColumnRow(const Intake& intake, std::size_t c) {
 
 }  // namespace
 
+void RowBounds::Set(const std::vector<OutOfBounds>& values) {
+  count = static_cast<std::uint8_t>(std::min<std::size_t>(values.size(), 255));
+  for (std::size_t k = 0; k < values.size() && k < kKept; ++k) {
+    Cell& cell = cells[k];
+    cell.column = values[k].column;
+    cell.length = static_cast<std::uint8_t>(
+        values[k].text.copy(cell.text.data(), cell.text.size()));
+    cell.si = values[k].si;
+  }
+}
+
 void Intake::Begin(const StationLayout& layout, std::vector<std::string> header,
                    std::int64_t preamble_lines, std::int64_t header_line) {
+  begun_ = true;
   layout_ = layout;
   header_ = std::move(header);
   tally_ = {};

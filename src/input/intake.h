@@ -26,6 +26,22 @@ struct OutOfBounds {
   double si;         // its value after conversion
 };
 
+// The values outside their bounds on one row, as the data checks name
+// them: fixed room, so that a day's copy for the writer allocates nothing.
+struct RowBounds {
+  struct Cell {
+    Column column;
+    std::uint8_t length;        // of the text kept
+    std::array<char, 40> text;  // the cell as written, cut
+    double si;                  // its value after conversion
+  };
+  static constexpr std::size_t kKept = 3;
+  std::uint8_t count = 0;  // cells outside their bounds (the first kKept kept)
+  std::array<Cell, kKept> cells;
+
+  void Set(const std::vector<OutOfBounds>& values);
+};
+
 // The rows on which one raw text made an impossible value.
 struct SuspectCode {
   std::string text;
@@ -68,6 +84,7 @@ class Intake {
   // empty when it need not.
   std::string Verdict() const;
 
+  bool begun() const { return begun_; }  // the header was found
   const StationLayout& layout() const { return layout_; }
   const std::vector<std::string>& header() const { return header_; }
   const ColumnTally& tally(Column c) const { return tally_[Index(c)]; }
@@ -90,6 +107,7 @@ class Intake {
   std::vector<SuspectCode> suspects_;
   std::int64_t rows_ = 0, preamble_lines_ = 0, header_line_ = 0;
   std::int64_t blank_lines_ = 0, comment_lines_ = 0;
+  bool begun_ = false;
 };
 
 // One line of the intake table: an item (a quantity, the date, the

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "input/free_format.h"
+#include "input/intake.h"
 #include "input/observation.h"
 #include "input/weather_input.h"
 #include "platform/diagnostic.h"
@@ -25,12 +26,15 @@ struct HeaderFacts {
   std::size_t title_length = 0;  // as written
   ReadShape title;               // the title's read
   ReadShape site_line;           // the site line's read
+  // The header's last line: a finding on it or before is the header's.
+  std::int64_t last_line = 2;
 };
 
 // One record of a source.
 struct SourceRecord {
-  Observation day;  // its date and values, normalised
-  ReadShape read;   // the lines it was read from
+  Observation day;   // its date and values, normalised
+  ReadShape read;    // the lines it was read from
+  RowBounds bounds;  // a delimited row's values outside their bounds
   // The start of the part of the day the record covers, minutes after
   // local midnight; -1: the record is the whole day.
   std::int32_t minute = -1;
@@ -75,6 +79,8 @@ class StationSource {
   virtual void DayComputed(Real32 /*wd_2m*/) {}
   // The first line of a record the end of the file cut; 0: none.
   virtual std::int64_t incomplete_line() const { return 0; }
+  // What the reading found, said back as text (--dry-run).
+  virtual std::string IntakeText() const { return {}; }
 };
 
 }  // namespace etcross

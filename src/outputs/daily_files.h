@@ -8,6 +8,7 @@
 
 #include "comparison/sample_store.h"
 #include "input/free_format.h"
+#include "input/intake.h"
 #include "input/observation.h"
 #include "physics/methods.h"
 #include "physics/weather_terms.h"
@@ -39,8 +40,9 @@ struct DayView {
 // Everything a day's lines print, copied out of the run's state, so that
 // the lines can be written while the next days are computed.
 struct DayOutputs {
-  Observation day;  // the day's observation
-  ReadShape read;   // the lines its record was read from (the data checks)
+  Observation day;   // the day's observation
+  ReadShape read;    // the lines its record was read from (the data checks)
+  RowBounds bounds;  // a delimited row's values outside their bounds
   bool left_out = false;  // left out of the month's fits: a method undefined
   std::int32_t KNT;       // the day's number in its month: its slot, or
                           // with days left out of the fits, counting them

@@ -45,7 +45,7 @@ void DataChecks::AddText(std::int64_t line, std::string_view date,
                          std::string_view check, std::string_view field,
                          std::string_view value, Message message) {
   ++findings_;
-  if (line <= 2) {
+  if (line <= header_end_) {
     ++header_findings_;
   } else if (line != counted_line_) {
     ++records_;
@@ -82,6 +82,7 @@ void DataChecks::Add(std::int64_t line, std::string_view date,
 void DataChecks::CheckHeader(const SiteHeader& site, std::int32_t header_year,
                              const HeaderFacts& facts) {
   header_year_ = header_year;
+  header_end_ = facts.last_line;
   const std::int64_t title = facts.title.first_line;
   const std::string_view kept = StationName(site);
   if (!facts.title.first_quoted && facts.title.text_after) {
@@ -115,6 +116,40 @@ void DataChecks::CheckHeader(const SiteHeader& site, std::int32_t header_year,
       Add(line, {}, "height_range", name, h,
           {name, " is outside 0.5 to 30 m above the surface"});
     }
+  }
+}
+
+void DataChecks::CheckBounds(const Observation& day, const ReadShape& shape,
+                             const RowBounds& bounds) {
+  const std::string date = IsValidDate(day.YEAR, day.M, day.DAY)
+                               ? IsoDate(day.YEAR, day.M, day.DAY)
+                               : std::string();
+  for (std::size_t k = 0; k < bounds.count && k < RowBounds::kKept; ++k) {
+    const RowBounds::Cell& cell = bounds.cells[k];
+    const ColumnInfo& info = kColumns[static_cast<std::size_t>(cell.column)];
+    std::string field(info.name);
+    for (char& ch : field) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    const std::string_view text(cell.text.data(), cell.length);
+    std::string_view si_unit;
+    for (const Unit& u : kUnits) {
+      if (u.measure == info.measure) {
+        si_unit = u.name;
+        break;
+      }
+    }
+    AddText(shape.first_line, date, "out_of_bounds", field, text,
+            {info.name, " '", text, "' reads as ", ShortNumber(cell.si), " ",
+             si_unit, ", outside ", ShortNumber(info.min), " to ",
+             ShortNumber(info.max), " ", si_unit,
+             ": taken as missing (a missing-value code? --missing names "
+             "codes)",
+             bounds.count > RowBounds::kKept && k + 1 == RowBounds::kKept
+                 ? Join({"; the row has ",
+                         std::to_string(bounds.count - RowBounds::kKept),
+                         " more such values"})
+                 : std::string()});
   }
 }
 

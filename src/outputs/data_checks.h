@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/free_format.h"
+#include "input/intake.h"
 #include "input/observation.h"
 #include "input/source.h"
 #include "input/weather_input.h"
@@ -40,7 +41,7 @@ inline constexpr double kMinTmin = -90;    // C, below the lowest ever read
 inline constexpr double kRsoMargin = 1.1;  // RS may exceed RSO by 10 %
 inline constexpr double kMaxWind = 20;     // m/s as a daily mean
 
-inline constexpr std::array<CheckInfo, 26> kChecks = {{
+inline constexpr std::array<CheckInfo, 27> kChecks = {{
     {"title_words", "SITE",
      "a title not quoted that has several words: only the first is kept"},
     {"title_long", "SITE", "a title longer than 20 characters: it is cut"},
@@ -80,6 +81,9 @@ inline constexpr std::array<CheckInfo, 26> kChecks = {{
     {"missing_code", "",
      "a value that looks like a missing-value code: -99, -99.9, -999, "
      "-9999 and the like"},
+    {"out_of_bounds", "",
+     "a value of a delimited file outside its quantity's physical bounds: "
+     "taken as missing"},
 }};
 
 // A finding as the page lists it: where, and what checks.csv says of it.
@@ -108,6 +112,12 @@ class DataChecks {
   // vapour pressure at TMAX the day's terms computed (kPa).
   void CheckRecord(const Observation& day, const ReadShape& shape, double RA,
                    double RSO, double EMX);
+  // A delimited row's values outside their bounds, each taken as missing.
+  void CheckBounds(const Observation& day, const ReadShape& shape,
+                   const RowBounds& bounds);
+  // The last line of the header: a finding on it or before is the
+  // header's (the fixed layout's two lines; a delimited file's header row).
+  void SetHeaderEnd(std::int64_t line) { header_end_ = line; }
 
   std::int64_t findings() const { return findings_; }
   std::int64_t header_findings() const { return header_findings_; }
@@ -138,6 +148,7 @@ class DataChecks {
   std::array<std::int64_t, kChecks.size()> by_check_{};
   std::vector<Finding> first_;
   std::int64_t header_findings_ = 0;
+  std::int64_t header_end_ = 2;
   std::int64_t records_ = 0;
   std::int64_t counted_line_ = -1;  // last record line counted in records_
   std::int32_t header_year_ = 0;

@@ -4,6 +4,8 @@ namespace etcross {
 
 void ChecksSink::Write(int, std::span<const DayOutputs> days) {
   for (const DayOutputs& day : days) {
+    if (day.bounds.count > 0)
+      checks_.CheckBounds(day.day, day.read, day.bounds);
     checks_.CheckRecord(day.day, day.read, day.RA, day.RSO, day.EMX);
   }
 }

@@ -41,7 +41,7 @@ void OptionError(CommandLine& cl, std::string message) {
   cl.error = std::move(message);
 }
 
-constexpr std::array<CommandOption, 17> kOptions = {{
+constexpr std::array<CommandOption, 19> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -94,6 +94,16 @@ constexpr std::array<CommandOption, 17> kOptions = {{
        if (!why.empty()) return OptionError(cl, Join({"--site: ", why}));
        cl.options.have_site = true;
      }},
+    {0, "no-header", "",
+     "a delimited file without a header row: its first line is a row, and "
+     "--columns names each column by its position (tmax=3:0.1 degC)",
+     [](CommandLine& cl, std::string_view) { cl.options.no_header = true; }},
+    {0, "dry-run", "",
+     "read the whole input and print its intake (each quantity's column, "
+     "unit, conversion, values, missing and out-of-bounds counts and range; "
+     "the humidity and date forms; the lines read and skipped), write "
+     "nothing, make no folder, and exit as the run would",
+     [](CommandLine& cl, std::string_view) { cl.options.dry_run = true; }},
     {0, "title", "TEXT",
      "the station title of a delimited file (default: the file's name)",
      [](CommandLine& cl, std::string_view v) {
@@ -284,6 +294,26 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   return cl;
 }
 
+// The units --columns takes, by measure, and the date forms.
+std::string UnitsHelp() {
+  std::string text =
+      "\nunits (after a column's ':'; a decimal factor may stand before "
+      "one,\nas in 0.1 degC or 0.01 inch):\n";
+  for (const Measure m :
+       {Measure::kTemperature, Measure::kRadiation, Measure::kWindSpeed,
+        Measure::kVapourPressure, Measure::kRain, Measure::kRelativeHumidity}) {
+    std::string line = Join({"  ", MeasureName(m), ":"});
+    for (const Unit& u : kUnits) {
+      if (u.measure == m) line += Join({" ", u.name});
+    }
+    text += line + "\n";
+  }
+  text += "  a date column's form:";
+  for (const DateFormatInfo& f : kDateFormats) text += Join({" ", f.name});
+  text += " (default: YYYY-MM-DD or M/D/YYYY)\n";
+  return text;
+}
+
 std::string HelpText() {
   std::string text = Join({"usage: ", kUsage, "\n"});
   text +=
@@ -320,6 +350,7 @@ std::string HelpText() {
       line.assign(25, ' ');
     }
   }
+  text += UnitsHelp();
   text +=
       "\nexit status:\n"
       "  0  the input was read to its end\n"
@@ -406,6 +437,7 @@ int RunProgram(std::span<const char* const> args, LineSource& console,
         break;
     }
     if (!cl.options.stations.empty()) return RunNetwork(cl.options, err);
+    if (cl.options.dry_run) return DryRunStation(cl.options, console_out, err);
     return RunStation(cl.options, nullptr, err);
   } catch (const std::bad_alloc&) {
     Diagnose(err, RunStatus::Fail(kExitFileFailed, {}, 0,

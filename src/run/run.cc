@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "comparison/undefined_days.h"
 #include "outputs/csv_tables.h"
@@ -219,6 +222,7 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
     DayOutputs& day = c.writer.Next();
     CaptureDay(view, &day);
     day.read = c.record.read;
+    day.bounds = c.record.bounds;
     day.left_out = left_out;
     // Its number among its month's days so far, those left out counted.
     day.KNT = s.store.IDY(obs.M) + s.store.LEFT(obs.M);
@@ -393,6 +397,31 @@ std::string FindingsSummary(const DataChecks& checks, bool listed) {
 
 }  // namespace
 
+int DryRunStation(const RunOptions& options, OutputFile& out, std::FILE* err) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = Join({tmp != nullptr && *tmp != '\0' ? tmp : "/tmp",
+                             "/etcross-dry-run-XXXXXX"});
+  if (::mkdtemp(folder.data()) == nullptr) {
+    Diagnose(err, NotStarted(folder, Join({"cannot make a folder for the dry "
+                                           "run: ",
+                                           std::strerror(errno)})));
+    return kExitNotStarted;
+  }
+  RunOptions dry = options;
+  dry.output_dir = folder;
+  dry.create_output_dir = false;
+  dry.report = folder + "/report.txt";
+  std::string intake;
+  const int status = RunStation(dry, nullptr, err, &intake);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  if (!intake.empty()) {
+    out.WriteText(intake);
+    out.Flush();
+  }
+  return status;
+}
+
 DayResults ComputeDay(const Observation& day, std::int32_t I, ProgramState& s) {
   ComputeTemperatureTerms(s.site, day, I, s.w);
   ComputeRadiationBalance(s.site, day, s.cal, s.w);
@@ -406,7 +435,8 @@ DayResults ComputeDay(const Observation& day, std::int32_t I, ProgramState& s) {
   return results;
 }
 
-int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err) {
+int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err,
+               std::string* intake) {
   const std::int64_t input_bytes = InputBytes(options);
   const RunMemory memory = PlanRunMemory(options, input_bytes);
   // The station's tables, day ring and output buffers in huge pages made
@@ -436,6 +466,7 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err) {
     context->checks.SetSkipUndefined(context->skip_undefined);
     status = RunComparisons(*state, *context, input_bytes, memory);
   }
+  if (intake != nullptr && source != nullptr) *intake = source->IntakeText();
   Diagnose(err, status);
   if (status.exit == kExitFileFailed || status.exit == kExitNotStarted) {
     return status.exit;

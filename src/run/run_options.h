@@ -33,6 +33,9 @@ struct RunOptions {
   bool have_site = false;  // --site given
   SiteValues site;         // --site
   std::string title;       // --title; empty: the file's name
+  bool no_header = false;  // --no-header: columns by position
+  // --dry-run: read the whole input, print its intake, write nothing.
+  bool dry_run = false;
   // Days on which a method is undefined left out of the month's fits (a
   // delimited file always; the fixed layout with --skip-undefined).
   bool skip_undefined = false;

@@ -20,8 +20,15 @@ std::string TitleOf(const RunOptions& options) {
 
 RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
                             std::unique_ptr<StationSource>& source) {
-  bool delimited = false;
-  RunStatus status = IsDelimitedInput(options.input, input, &delimited);
+  // A preamble before the header row is looked through only when the
+  // user described a delimited file.
+  const bool described = options.have_site || !options.columns.empty() ||
+                         !options.layout.empty() || !options.missing.empty() ||
+                         !options.title.empty();
+  bool delimited = options.no_header;
+  RunStatus status =
+      delimited ? RunStatus{}
+                : IsDelimitedInput(options.input, input, &delimited, described);
   if (!status.ok()) return status;
   if (!delimited) {
     // The fixed layout's header holds its site and title; columns and
@@ -42,6 +49,7 @@ RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
   status = ChooseColumns(options.layout, options.columns, options.missing,
                          setup.columns);
   if (!status.ok()) return status;
+  setup.columns.no_header = options.no_header;
   if (!options.have_site) {
     return NotStarted(options.input,
                       "a delimited station file needs its site: --site "

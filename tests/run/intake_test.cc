@@ -1,0 +1,326 @@
+// Network files read unattended: the three services' files as published
+// (small excerpts in each form under tests/data/networks, values invented
+// near real ones), agreeing with the fixed layout of the same values
+// converted by hand; each refusal that names what settles it; the intake
+// said back by --dry-run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/run/run_fixture.h"
+
+namespace etcross {
+namespace {
+
+using testing::RunResult;
+using testing::ScratchFolder;
+
+const std::string kData =
+    std::string(ETCROSS_TEST_DATA_DIR) + "/data/networks/";
+const std::string kDeBilt = kData + "debilt_knmi.txt";
+const std::string kHolyoke = kData + "holyoke_coagmet.csv";
+const std::string kGraz = kData + "graz_geosphere.csv";
+
+const std::vector<std::string> kDeBiltArgs = {
+    "--site", "52.10,1.9,1.5,10,5.18", "--columns",
+    "date=YYYYMMDD:YYYYMMDD,tmax=TX:0.1 degC,tmin=TN:0.1 degC,rs=Q:J/cm2,"
+    "wind=FG:0.1 m/s,rhmax=UX:%,rhmin=UN:%"};
+const std::vector<std::string> kHolyokeArgs = {
+    "--site", "40.49,1138,1.5,2", "--columns",
+    "rhmax:fraction,rhmin:fraction,rs=solar:W/m2,wind=windrun:km/day,"
+    "published_eto=et_asce0:mm,published_etr=et_asce:mm"};
+const std::vector<std::string> kGrazArgs = {
+    "--site", "47.077778,367,2,10,15.45", "--columns",
+    "date=time,rs=strahl:J/cm2,rhmean=rel:%,wind=vv:m/s"};
+
+std::vector<std::string> With(std::vector<std::string> args,
+                              const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  std::string part;
+  while (std::getline(in, part, by)) parts.push_back(part);
+  return parts;
+}
+
+// daily.csv's column by name, one value a row.
+std::vector<double> Column(const std::string& csv, const std::string& name) {
+  std::vector<std::string> lines = Split(csv, '\n');
+  for (std::string& l : lines) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+  }
+  const std::vector<std::string> header = Split(lines.at(0), ',');
+  std::size_t k = 0;
+  while (k < header.size() && header[k] != name) ++k;
+  std::vector<double> values;
+  for (std::size_t r = 1; r < lines.size(); ++r) {
+    if (lines[r].empty()) continue;
+    const std::vector<std::string> cells = Split(lines[r], ',');
+    values.push_back(k < cells.size() && !cells[k].empty() ? std::stod(cells[k])
+                                                           : std::nan(""));
+  }
+  return values;
+}
+
+// The saturation vapour pressure, kPa, of the standardized method.
+double Es(double t) { return 0.6108 * std::exp(17.27 * t / (t + 237.3)); }
+
+// The fixed layout of days given in SI: its title, its site line, its
+// records with RF 0 and no relative humidity.
+std::string FixedLayout(const std::string& site_line,
+                        const std::vector<std::vector<double>>& days) {
+  std::string text = "'HAND'\n" + site_line + "\n";
+  const int doy0 = 153;  // 2020-06-01 of a leap year
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const std::vector<double>& d = days[i];
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "2020 6 %zu %zu %.4f %.4f %.6f %.4f %.6f 0 0 0\n", i + 1,
+                  doy0 + i, d[0], d[1], d[2], d[3], d[4]);
+    text += line;
+  }
+  return text;
+}
+
+// Each method's daily values of both runs agree within 0.002 mm/day.
+void ExpectSameET(const std::string& a, const std::string& b) {
+  for (const char* m :
+       {"ETrs", "ETRASCE", "ETrKIM", "ETos", "EToASCE", "EToHRGV", "EToSLV"}) {
+    const std::vector<double> x = Column(a, m), y = Column(b, m);
+    ASSERT_EQ(x.size(), y.size()) << m;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      EXPECT_NEAR(x[i], y[i], 0.002) << m << " day " << i + 1;
+    }
+  }
+}
+
+// De Bilt: a free-text preamble, a '# ' header with padded cells, tenths
+// of a degree and of a m/s, J/cm2; its RH column is rain and is not read.
+TEST(IntakeTest, DeBiltAgreesWithItsHandConversion) {
+  ScratchFolder folder;
+  const RunResult r =
+      folder.RunArgs(With(kDeBiltArgs, {"--csv", "-o", "out", kDeBilt}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // By hand: TX/10, TN/10, Q/100, FG/10, and ea from UX with TN and UN
+  // with TX.
+  const double tx[] = {21.5, 23.2, 19.8, 24.1, 26.0};
+  const double tn[] = {11.2, 12.5, 10.1, 13.3, 14.0};
+  const double q[] = {23.5, 26.1, 14.8, 27.9, 29.0};
+  const double fg[] = {3.5, 2.8, 5.1, 2.2, 3.0};
+  const double ux[] = {96, 94, 98, 91, 93}, un[] = {48, 41, 62, 39, 37};
+  std::vector<std::vector<double>> days;
+  for (int i = 0; i < 5; ++i) {
+    const double ea = (Es(tn[i]) * ux[i] / 100 + Es(tx[i]) * un[i] / 100) / 2;
+    days.push_back({tx[i], tn[i], ea, q[i], fg[i]});
+  }
+  folder.Write("hand.dat", FixedLayout("2020 52.10 5.18 1.9 1.5 10", days));
+  ASSERT_EQ(folder.RunArgs({"--csv", "-o", "hand", "hand.dat"}).status, 0);
+  const std::string daily = folder.Read("out/daily.csv");
+  const std::vector<double> rs = Column(daily, "RS");
+  ASSERT_EQ(rs.size(), 5U);
+  EXPECT_EQ(static_cast<float>(rs[0]), 23.5f);
+  EXPECT_EQ(static_cast<float>(Column(daily, "TMAX")[4]), 26.0f);
+  EXPECT_EQ(static_cast<float>(Column(daily, "WD")[2]), 5.1f);
+  ExpectSameET(daily, folder.Read("hand/daily.csv"));
+}
+
+// Holyoke: relative humidity as fractions, W/m2, the day's wind run.
+TEST(IntakeTest, HolyokeAgreesWithItsHandConversion) {
+  ScratchFolder folder;
+  const RunResult r =
+      folder.RunArgs(With(kHolyokeArgs, {"--csv", "-o", "out", kHolyoke}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const double tx[] = {28.4, 30.1, 26.7, 31.5, 29.9};
+  const double tn[] = {10.2, 12.8, 11.1, 14.0, 13.3};
+  const double rhx[] = {93, 88, 97, 81, 85}, rhn[] = {21, 18, 35, 15, 19};
+  const double solar[] = {310.5, 322.4, 250.1, 330.0, 318.2};
+  const double run[] = {172.8, 210.4, 140.0, 250.6, 190.1};
+  std::vector<std::vector<double>> days;
+  for (int i = 0; i < 5; ++i) {
+    const double ea = (Es(tn[i]) * rhx[i] / 100 + Es(tx[i]) * rhn[i] / 100) / 2;
+    // W/m2 over the day's 86400 s in MJ; km a day over its 86400 s.
+    days.push_back(
+        {tx[i], tn[i], ea, solar[i] * 0.0864, run[i] * 1000 / 86400});
+  }
+  folder.Write("hand.dat", FixedLayout("2020 40.49 0 1138 1.5 2", days));
+  ASSERT_EQ(folder.RunArgs({"--csv", "-o", "hand", "hand.dat"}).status, 0);
+  const std::string daily = folder.Read("out/daily.csv");
+  EXPECT_NEAR(Column(daily, "WD")[0], 2.0, 1e-6);  // 172.8 km/day
+  ExpectSameET(daily, folder.Read("hand/daily.csv"));
+}
+
+// Graz: ISO date-times, J/cm2, the mean relative humidity, wind at 10 m.
+TEST(IntakeTest, GrazAgreesWithItsHandConversion) {
+  ScratchFolder folder;
+  const RunResult r =
+      folder.RunArgs(With(kGrazArgs, {"--csv", "-o", "out", kGraz}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const double tx[] = {24.1, 26.0, 22.3, 27.8, 25.5};
+  const double tn[] = {11.3, 13.2, 12.0, 14.5, 13.9};
+  const double rel[] = {62, 58, 75, 55, 60};
+  const double strahl[] = {22.8, 24.7, 16.5, 26.0, 23.9};
+  const double vv[] = {2.1, 1.8, 3.4, 1.5, 2.0};
+  std::vector<std::vector<double>> days;
+  for (int i = 0; i < 5; ++i) {
+    const double ea = rel[i] / 100 * (Es(tx[i]) + Es(tn[i])) / 2;
+    days.push_back({tx[i], tn[i], ea, strahl[i], vv[i]});
+  }
+  folder.Write("hand.dat", FixedLayout("2020 47.077778 15.45 367 2 10", days));
+  ASSERT_EQ(folder.RunArgs({"--csv", "-o", "hand", "hand.dat"}).status, 0);
+  ExpectSameET(folder.Read("out/daily.csv"), folder.Read("hand/daily.csv"));
+}
+
+// The same files said wrongly stop before anything is written, naming
+// what settles it.
+TEST(IntakeTest, RefusalsNameWhatSettlesThem) {
+  ScratchFolder folder;
+  std::string holyoke_in_percent = folder.Read(kHolyoke);
+  std::string coded = "date,tmax,tmin,tdew,rs,wind\n";
+  for (int d = 1; d <= 6; ++d) {
+    coded += "2020-06-0" + std::to_string(d) +
+             (d % 2 == 0 ? ",-9999," : ",80.5,") + "50.1,41.2,-9999,6.5\n";
+  }
+  folder.Write("coded.csv", coded);
+  std::string fixed_title =
+      "'FALLON,NV,AGRIMET'\n2015 39.4575 -118.77 1208.5 2 3\n";
+  folder.Write("rh140.csv",
+               "date,tmax,tmin,rhmax,rhmin,rs,wind\n"
+               "2020-06-01,25,12,140,40,20,2\n"
+               "2020-06-02,25,12,90,40,20,2\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"De Bilt without its humidity",
+       {"--site", "52.10,1.9,1.5,10", "--columns",
+        "date=YYYYMMDD:YYYYMMDD,tmax=TX:0.1 degC,tmin=TN:0.1 degC,"
+        "rs=Q:J/cm2,wind=FG:0.1 m/s",
+        "-o", "a", kDeBilt},
+       2,
+       {"no humidity", "rhmean", "humidity=tmin"}},
+      {"Holyoke's fractions said to be per cent",
+       {"--site", "40.49,1138,1.5,2", "--columns",
+        "rhmax:%,rhmin:%,rs=solar:W/m2,wind=windrun:km/day", "-o", "b",
+        kHolyoke},
+       2,
+       {"rhmax is read in per cent but never exceeds 1.5",
+        "--columns rhmax:fraction", "nothing was written"}},
+      {"-9999 without --missing",
+       {"--site", "40,100,2,2", "--columns", "tmax:degF,tmin:degF,tdew:degF",
+        "-o", "c", "coded.csv"},
+       2,
+       {"'-9999' makes an impossible", "on 6 rows", "--missing -9999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = folder.RunArgs(c.args);
+    EXPECT_EQ(r.status, c.status);
+    for (const std::string& s : c.said) {
+      EXPECT_NE(r.errors.find(s), std::string::npos) << r.errors;
+    }
+  }
+  EXPECT_FALSE(folder.Exists("a"));
+  EXPECT_FALSE(folder.Exists("b"));
+  EXPECT_FALSE(folder.Exists("c"));
+  // Declared, the code is missing and the run goes on.
+  EXPECT_EQ(folder
+                .RunArgs({"--site", "40,100,2,2", "--columns",
+                          "tmax:degF,tmin:degF,tdew:degF", "--missing", "-9999",
+                          "-o", "d", "coded.csv"})
+                .status,
+            0);
+  // humidity=tmin, named, is read without any humidity column.
+  const RunResult tmin = folder.RunArgs(
+      {"--dry-run", "--site", "52.10,1.9,1.5,10", "--columns",
+       "date=YYYYMMDD:YYYYMMDD,tmax=TX:0.1 degC,tmin=TN:0.1 degC,"
+       "rs=Q:J/cm2,wind=FG:0.1 m/s,humidity=tmin",
+       kDeBilt});
+  EXPECT_EQ(tmin.status, 0) << tmin.errors;
+  EXPECT_NE(tmin.console.find("humidity: tmin:"), std::string::npos);
+  // RHMAX 140 % is impossible: missing, with a finding naming its text
+  // on its own line, not the header's.
+  const RunResult rh = folder.RunArgs(
+      {"--check", "--site", "40,100,2,2", "-o", "e", "rh140.csv"});
+  EXPECT_EQ(rh.status, 0) << rh.errors;
+  EXPECT_NE(rh.errors.find("1 finding in 1 record"), std::string::npos)
+      << rh.errors;
+  const std::string checks = folder.Read("e/checks.csv");
+  EXPECT_NE(
+      checks.find(
+          "2,2020-06-01,RHMAX,140,out_of_bounds,\"rhmax '140' reads as 140 %"),
+      std::string::npos)
+      << checks;
+  // A title of the fixed layout with commas is no header.
+  folder.Write("fixed.dat", fixed_title + "2015 1 1 1 5 -5 0.5 8 2 0 0 0\n");
+  EXPECT_EQ(folder.RunArgs({"-o", "f", "fixed.dat"}).status, 0);
+}
+
+// --dry-run reads everything, says the intake, writes nothing and makes no
+// folder, and ends as the run would.
+TEST(IntakeTest, DryRunSaysTheIntakeAndWritesNothing) {
+  ScratchFolder folder;
+  const RunResult r = folder.RunArgs(
+      With(kDeBiltArgs, {"--dry-run", "--csv", "-o", "never", kDeBilt}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_FALSE(folder.Exists("never"));
+  EXPECT_FALSE(folder.Exists("report.txt"));
+  for (const char* said :
+       {"tmax          5 'TX'           0.1 degC     x / 10",
+        "rs            6 'Q'            J/cm2        x / 100",
+        "header on line 16; 15 lines before it, 1 blank", "5 rows read",
+        "humidity: rh:"}) {
+    EXPECT_NE(r.console.find(said), std::string::npos) << said << r.console;
+  }
+  // A column found by its name alone is marked so.
+  const RunResult graz = folder.RunArgs(With(kGrazArgs, {"--dry-run", kGraz}));
+  EXPECT_NE(graz.console.find("'tlmax'"), std::string::npos);
+  EXPECT_NE(graz.console.find("recognised by name"), std::string::npos);
+  // A stop on the data: the same status, nothing written.
+  const RunResult stopped =
+      folder.RunArgs({"--dry-run", "--site", "40.49,1138,1.5,2", "--columns",
+                      "rhmax:%,rhmin:%,rs=solar:W/m2,wind=windrun:km/day", "-o",
+                      "x", kHolyoke});
+  EXPECT_EQ(stopped.status, 2);
+  EXPECT_FALSE(folder.Exists("x"));
+}
+
+// --no-header: columns by position; a data frame's index column ignored.
+TEST(IntakeTest, PositionsAndAnIndexColumn) {
+  ScratchFolder folder;
+  folder.Write("bare.csv",
+               "20200601,x,215,112,2350,35,96,48\n"
+               "20200602,x,232,125,2610,28,94,41\n");
+  const RunResult bare = folder.RunArgs(
+      {"--no-header", "--csv", "--site", "52.10,1.9,1.5,10", "--columns",
+       "date=1:YYYYMMDD,tmax=3:0.1 degC,tmin=4:0.1 degC,rs=5:J/cm2,"
+       "wind=6:0.1 m/s,rhmax=7,rhmin=8",
+       "-o", "bare", "bare.csv"});
+  ASSERT_EQ(bare.status, 0) << bare.errors;
+  EXPECT_EQ(
+      static_cast<float>(Column(folder.Read("bare/daily.csv"), "TMAX")[1]),
+      23.2f);
+  folder.Write("frame.csv",
+               ",year,month,day,tmax,tmin,tdew,rs,wind\n"
+               "0,2020,6,1,25,12,8,20,2\n"
+               "1,2020,6,2,26,13,9,21,2\n");
+  const RunResult frame =
+      folder.RunArgs({"--dry-run", "--site", "40,100,2,2", "frame.csv"});
+  EXPECT_EQ(frame.status, 0) << frame.errors;
+  EXPECT_NE(frame.console.find("column 1 ignored: an unnamed index column"),
+            std::string::npos)
+      << frame.console;
+}
+
+}  // namespace
+}  // namespace etcross
