@@ -307,6 +307,8 @@ bool LooksDelimited(LineSource& src, bool preamble_allowed) {
   while (src.line_number() < kHeaderSearchLines && src.NextLine(&line)) {
     if (header_cells > 0) {
       if (SkippedLine(line) != Skipped::kNone) continue;
+      // A row too long to judge: the reader refuses it with its line.
+      if (src.truncated()) return true;
       if (SplitCells(line, delimiter, cells, scratch) &&
           cells.size() == header_cells) {
         return true;
@@ -316,6 +318,8 @@ bool LooksDelimited(LineSource& src, bool preamble_allowed) {
     const std::string_view text =
         preamble_allowed ? HeaderText(line) : WithoutByteOrderMark(line);
     if (IsDelimitedHeader(text)) {
+      // A header too long to read whole: refused with its line.
+      if (src.truncated()) return true;
       delimiter = FindDelimiter(text);
       SplitCells(text, delimiter, cells, scratch);
       header_cells = cells.size();
