@@ -2320,6 +2320,18 @@ class Documentation(unittest.TestCase):
             self.assertIn("`%s`" % name, reference)
             self.assertTrue(has_word(manual, name), name)
 
+    def test_the_reference_contents(self):
+        """The reference's list of contents: every section and subsection,
+        in order (a section added to the reference is added to it)."""
+        reference = read_doc("doc", "reference.md")
+        head, _, body = reference.partition("\nContents:\n")
+        contents, _, body = body.partition("\n## ")
+        listed = re.findall(r"^ *- \[(.*)\]\(#", contents, re.M)
+        headings = re.findall(r"^###? (.*)$",
+                              re.sub(r"```.*?```", "", "## " + body,
+                                     flags=re.S), re.M)
+        self.assertEqual(listed, [h.replace("`", "") for h in headings])
+
     def test_links_stay_in_the_project(self):
         """Every link of the README and doc/*.md: a file of the project (no
         address outside it), and a heading of that file where it names
