@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -169,6 +170,34 @@ TEST(ReferenceTablesTest, EveryColumnItsHeadersAndItsUnits) {
       EXPECT_EQ(names.count(name), 1u) << name;
     }
   }
+}
+
+// A bound as the reference writes it: a whole number without decimals.
+std::string BoundText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+TEST(ReferenceTablesTest, EveryQuantitysBounds) {
+  const std::vector<Row> rows = Table("| Quantity | Bounds (SI) |");
+  std::size_t bounded = 0;
+  for (const ColumnInfo& column : kColumns) {
+    if (column.dated) continue;
+    ++bounded;
+    SCOPED_TRACE(std::string(column.name));
+    const Row* row = QuantityRow(rows, column.name);
+    ASSERT_NE(row, nullptr) << "no row of the bounds table names it";
+    ASSERT_GE(row->size(), 2u);
+    const std::string cell = (*row)[1].substr((*row)[1].find_first_not_of(' '));
+    EXPECT_EQ(
+        cell.rfind(BoundText(column.min) + " to " + BoundText(column.max), 0),
+        0u)
+        << cell;
+  }
+  std::size_t named = 0;
+  for (const Row& row : rows) named += Quoted(row[0]).size();
+  EXPECT_EQ(named, bounded);
 }
 
 TEST(ReferenceTablesTest, EveryDateForm) {
