@@ -240,6 +240,112 @@ bool ParseReal32(std::string_view text, Real32* value) {
   return true;
 }
 
+namespace {
+
+// A read in progress past its first line's quick path: where it stands in
+// its source, and how it ends when it cannot go on.
+struct ReadCursor {
+  LineSource& src;
+  ReadFailure* failure;
+  std::string_view line;
+  std::int64_t first_line;
+  std::size_t pos = 0;
+  std::size_t k = 0;     // the field being read
+  bool cut = false;      // the line was cut at kMaxLine
+  bool started = false;  // something other than blanks was read
+
+  ReadOutcome Fail(std::string_view text) const {
+    if (failure != nullptr) {
+      failure->line = src.line_number();
+      failure->field = static_cast<int>(k);
+      failure->text.assign(text.substr(0, 40));
+    }
+    return ReadOutcome::kUnreadable;
+  }
+  // The rest of a cut line was never read: what stands there cannot be.
+  ReadOutcome FailLong(std::string_view text) const {
+    if (failure != nullptr) failure->too_long = true;
+    return Fail(text);
+  }
+  ReadOutcome EndOfFile() const {
+    if (failure != nullptr && started) {
+      failure->incomplete = true;
+      failure->line = first_line;
+    }
+    return ReadOutcome::kEndOfFile;
+  }
+  bool NextLine() {
+    if (!src.NextLine(&line)) return false;
+    cut = src.truncated();
+    pos = 0;
+    return true;
+  }
+  void SkipBlanks() {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  }
+};
+
+// A quoted character constant from its opening quote at the cursor, its
+// first kMaxToken characters into token; it may go on over lines. False
+// with *outcome when the read cannot go on.
+bool ReadQuoted(ReadCursor& r, std::string& token, std::size_t max_token,
+                ReadOutcome* outcome) {
+  const char delim = r.line[r.pos++];
+  token.clear();
+  for (;;) {
+    if (r.pos == r.line.size()) {
+      if (r.cut) {
+        *outcome = r.FailLong(token);
+        return false;
+      }
+      // The constant goes on at the next line.
+      if (!r.NextLine()) {
+        *outcome = r.EndOfFile();
+        return false;
+      }
+      continue;
+    }
+    const char ch = r.line[r.pos++];
+    if (ch == delim) {
+      if (r.pos < r.line.size() && r.line[r.pos] == delim) {
+        if (token.size() < max_token) token.push_back(delim);
+        ++r.pos;
+        continue;
+      }
+      return true;
+    }
+    if (token.size() < max_token) token.push_back(ch);
+  }
+}
+
+// The value into `count` fields from the cursor's; false at the first
+// field it does not fit (the cursor's field then).
+bool StoreValue(ReadCursor& r, std::span<const Field> fields,
+                std::string_view value, bool quoted, std::size_t count) {
+  for (std::size_t n = 0; n < count && r.k < fields.size(); ++n, ++r.k) {
+    const Field& f = fields[r.k];
+    switch (f.kind) {
+      case Field::Kind::kChars:
+        AssignChars(value, f);
+        break;
+      case Field::Kind::kInt:
+        if (quoted ||
+            !ParseInt32(value, static_cast<std::int32_t*>(f.target))) {
+          return false;
+        }
+        break;
+      case Field::Kind::kReal:
+        if (quoted || !ParseReal32(value, static_cast<Real32*>(f.target))) {
+          return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 ReadOutcome FreeFormatReader::Read(LineSource& src,
                                    std::span<const Field> fields,
                                    ReadFailure* failure) {
@@ -247,66 +353,35 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
     failure->incomplete = false;
     failure->too_long = false;
   }
-  std::string_view line;
-  if (!src.NextLine(&line)) return ReadOutcome::kEndOfFile;
-  const std::int64_t first_line = src.line_number();
-  shape_.first_line = first_line;
+  std::string_view first;
+  if (!src.NextLine(&first)) return ReadOutcome::kEndOfFile;
+  ReadCursor r{src, failure, first, src.line_number()};
+  shape_.first_line = r.first_line;
   shape_.first_quoted = false;
-  bool cut = src.truncated();
-  std::size_t pos = 0;
-  if (!cut && ReadPlainLine(line, fields, &pos)) {
+  r.cut = src.truncated();
+  if (!r.cut && ReadPlainLine(r.line, fields, &r.pos)) {
     shape_.plain = true;
-    shape_.last_line = first_line;
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    shape_.text_after = pos < line.size();
+    shape_.last_line = r.first_line;
+    r.SkipBlanks();
+    shape_.text_after = r.pos < r.line.size();
     return ReadOutcome::kDone;
   }
   shape_.plain = false;
-  bool started = false;  // something other than blanks was read
-  std::size_t k = 0;
   // What stood just before the current position: the start of the read, a
   // value, or a comma. A comma after the start or after a comma is null.
   enum class Before { kStart, kValue, kComma } before = Before::kStart;
-
-  auto fail = [&](std::string_view text) {
-    if (failure != nullptr) {
-      failure->line = src.line_number();
-      failure->field = static_cast<int>(k);
-      failure->text.assign(text.substr(0, 40));
-    }
-    return ReadOutcome::kUnreadable;
-  };
-  // The rest of a cut line was never read: what stands there cannot be.
-  auto fail_long = [&](std::string_view text) {
-    if (failure != nullptr) failure->too_long = true;
-    return fail(text);
-  };
-  auto end_of_file = [&]() {
-    if (failure != nullptr && started) {
-      failure->incomplete = true;
-      failure->line = first_line;
-    }
-    return ReadOutcome::kEndOfFile;
-  };
-  auto next_line = [&]() {
-    if (!src.NextLine(&line)) return false;
-    cut = src.truncated();
-    pos = 0;
-    return true;
-  };
-
-  while (k < fields.size()) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos == line.size()) {
-      if (cut) return fail_long({});
-      if (!next_line()) return end_of_file();
+  while (r.k < fields.size()) {
+    r.SkipBlanks();
+    if (r.pos == r.line.size()) {
+      if (r.cut) return r.FailLong({});
+      if (!r.NextLine()) return r.EndOfFile();
       continue;
     }
-    started = true;
-    const char c = line[pos];
+    r.started = true;
+    const char c = r.line[r.pos];
     if (c == ',') {
-      ++pos;
-      if (before != Before::kValue) ++k;  // null value
+      ++r.pos;
+      if (before != Before::kValue) ++r.k;  // null value
       before = Before::kComma;
       continue;
     }
@@ -315,88 +390,48 @@ ReadOutcome FreeFormatReader::Read(LineSource& src,
       shape_.text_after = false;
       return ReadOutcome::kDone;
     }
-
     // Optional repeat factor r*.
     std::size_t count = 1;
-    std::size_t q = pos;
-    while (q < line.size() && IsDigit(line[q])) ++q;
-    if (q > pos && q < line.size() && line[q] == '*') {
-      std::int32_t r = 0;
-      if (!ParseInt32(line.substr(pos, q - pos), &r) || r < 1) {
-        return fail(line.substr(pos, q + 1 - pos));
+    std::size_t q = r.pos;
+    while (q < r.line.size() && IsDigit(r.line[q])) ++q;
+    if (q > r.pos && q < r.line.size() && r.line[q] == '*') {
+      std::int32_t repeat = 0;
+      if (!ParseInt32(r.line.substr(r.pos, q - r.pos), &repeat) || repeat < 1) {
+        return r.Fail(r.line.substr(r.pos, q + 1 - r.pos));
       }
-      count = static_cast<std::size_t>(r);
-      pos = q + 1;
-      if (pos == line.size() || EndsUndelimited(line[pos])) {
-        k += count < fields.size() - k ? count : fields.size() - k;
+      count = static_cast<std::size_t>(repeat);
+      r.pos = q + 1;
+      if (r.pos == r.line.size() || EndsUndelimited(r.line[r.pos])) {
+        r.k += count < fields.size() - r.k ? count : fields.size() - r.k;
         before = Before::kValue;
         continue;
       }
     }
-
     // The value itself: a quoted character constant or an undelimited token.
     std::string_view value;
-    bool quoted = false;
-    if (line[pos] == '\'' || line[pos] == '"') {
-      const char delim = line[pos++];
-      quoted = true;
-      if (k == 0) shape_.first_quoted = true;
-      token_.clear();
-      for (;;) {
-        if (pos == line.size()) {
-          if (cut) return fail_long(token_);
-          // The constant goes on at the next line.
-          if (!next_line()) return end_of_file();
-          continue;
-        }
-        const char ch = line[pos++];
-        if (ch == delim) {
-          if (pos < line.size() && line[pos] == delim) {
-            if (token_.size() < kMaxToken) token_.push_back(delim);
-            ++pos;
-            continue;
-          }
-          break;
-        }
-        if (token_.size() < kMaxToken) token_.push_back(ch);
-      }
+    const bool quoted = r.line[r.pos] == '\'' || r.line[r.pos] == '"';
+    if (quoted) {
+      if (r.k == 0) shape_.first_quoted = true;
+      ReadOutcome outcome;
+      if (!ReadQuoted(r, token_, kMaxToken, &outcome)) return outcome;
       value = token_;
-      if (pos < line.size() && !EndsUndelimited(line[pos])) {
-        return fail(line.substr(pos));
+      if (r.pos < r.line.size() && !EndsUndelimited(r.line[r.pos])) {
+        return r.Fail(r.line.substr(r.pos));
       }
     } else {
       // The digits before q were scanned for a repeat count already.
-      std::size_t e = std::max(pos, q);
-      while (e < line.size() && !EndsUndelimited(line[e])) ++e;
-      value = line.substr(pos, e - pos);
-      if (cut && e == line.size()) return fail_long(value);
-      pos = e;
+      std::size_t e = std::max(r.pos, q);
+      while (e < r.line.size() && !EndsUndelimited(r.line[e])) ++e;
+      value = r.line.substr(r.pos, e - r.pos);
+      if (r.cut && e == r.line.size()) return r.FailLong(value);
+      r.pos = e;
     }
-
-    for (std::size_t n = 0; n < count && k < fields.size(); ++n, ++k) {
-      const Field& f = fields[k];
-      switch (f.kind) {
-        case Field::Kind::kChars:
-          AssignChars(value, f);
-          break;
-        case Field::Kind::kInt:
-          if (quoted ||
-              !ParseInt32(value, static_cast<std::int32_t*>(f.target))) {
-            return fail(value);
-          }
-          break;
-        case Field::Kind::kReal:
-          if (quoted || !ParseReal32(value, static_cast<Real32*>(f.target))) {
-            return fail(value);
-          }
-          break;
-      }
-    }
+    if (!StoreValue(r, fields, value, quoted, count)) return r.Fail(value);
     before = Before::kValue;
   }
   shape_.last_line = src.line_number();
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
-  shape_.text_after = pos < line.size();
+  r.SkipBlanks();
+  shape_.text_after = r.pos < r.line.size();
   return ReadOutcome::kDone;
 }
 
