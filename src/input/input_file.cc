@@ -11,6 +11,7 @@
 #include "input/delimited_reader.h"
 #include "input/delimited_text.h"
 #include "platform/join.h"
+#include "platform/temporary_files.h"
 
 namespace etcross {
 namespace {
@@ -21,14 +22,26 @@ RunStatus CannotOpen(const std::string& file, std::string_view reason) {
 
 // Standard input copied to a file in dir that no folder names (the system
 // frees it when the run ends), ready to be read from its start; -1 with
-// errno set when it cannot be made or written. The run reads its input
-// twice and steps back in it, which a pipe cannot do; a file keeps the
-// run's memory the same whatever the input's length.
-int SpoolStandardInput(const char* dir) {
+// errno set, and *reading whether the read failed (else the copy), when
+// it cannot be made or written. The run reads its input twice and steps
+// back in it, which a pipe cannot do; a file keeps the run's memory the
+// same whatever the input's length. The copy is made with interrupts
+// free: one ends the run at once, and the unnamed file goes with it.
+int SpoolStandardInput(const char* dir, bool* reading) {
+  *reading = true;
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  *reading = false;
   int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
-    // A file system without unnamed files: a named one, unlinked at once.
+    // A file system without unnamed files: a named one, unlinked at once
+    // (interrupts held meanwhile, so that no name is left).
     std::string name = Join({dir, "/.etcross-stdin.XXXXXX"});
+    InterruptsHeld held;
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     ::unlink(name.c_str());
@@ -38,6 +51,7 @@ int SpoolStandardInput(const char* dir) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) break;
+    *reading = n < 0;
     ssize_t done = n < 0 ? -1 : 0;
     while (done >= 0 && done < n) {
       const ssize_t w =
@@ -67,7 +81,15 @@ RunStatus OpenInputFile(const std::string& name, LineSource& input) {
   if (name == "-") {
     const char* dir = std::getenv("TMPDIR");
     if (dir == nullptr || *dir == '\0') dir = "/tmp";
-    const int fd = SpoolStandardInput(dir);
+    bool reading = false;
+    const int fd = SpoolStandardInput(dir, &reading);
+    if (fd < 0 && reading && errno == EISDIR) {
+      return CannotOpen(name, "standard input is a folder, not a weather file");
+    }
+    if (fd < 0 && reading) {
+      return CannotOpen(
+          name, Join({"cannot read standard input: ", std::strerror(errno)}));
+    }
     if (fd < 0) {
       return CannotOpen(name, Join({"cannot keep a copy of standard input in ",
                                     dir, ": ", std::strerror(errno)}));

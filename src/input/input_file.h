@@ -12,7 +12,8 @@ namespace etcross {
 
 // Opens the input named for reading into input. It must exist and be a
 // regular file; "-" is standard input, copied whole to an unnamed file in
-// $TMPDIR (or /tmp) first. Exit 2 when it cannot be opened.
+// $TMPDIR (or /tmp) first, which an interrupt must be free to end (call it
+// with interrupts not held). Exit 2 when it cannot be opened.
 RunStatus OpenInputFile(const std::string& name, LineSource& input);
 
 // Whether the input's first line is a delimited file's header row; the

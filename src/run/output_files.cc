@@ -195,7 +195,8 @@ namespace {
 
 // OpenRunFiles once the report's name is known not to be empty.
 RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
-  RunStatus status = OpenInputFile(options.input, files.input);
+  RunStatus status;
+  if (options.input != "-") status = OpenInputFile(options.input, files.input);
   if (!status.ok()) return status;
   if (options.fail_read_after >= 0) {
     files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);
@@ -325,6 +326,12 @@ RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
                       "or - for the standard output");
   }
   RunStatus status;
+  // Standard input is copied first, with interrupts free: an endless pipe
+  // must not hold the run.
+  if (options.input == "-") {
+    status = OpenInputFile(options.input, files.input);
+    if (!status.ok()) return status;
+  }
   {
     InterruptsHeld held;
     status = OpenNamedRunFiles(options, files);

@@ -1390,6 +1390,59 @@ class NetworkParentMemory(unittest.TestCase):
             self.assertLess(peak, 4 << 10)
 
 
+
+class StandardInputCopy(unittest.TestCase):
+    """Standard input is copied to an unnamed temporary file before the run:
+    an interrupt ends the copy at once and leaves nothing; a folder given as
+    standard input is named as such."""
+
+    def test_an_interrupt_during_the_copy(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(sig=sig.name), Folder() as d:
+                tmp = os.path.join(d.path, "tmp")
+                os.mkdir(tmp)
+                # An endless input, as yes(1) gives.
+                yes = subprocess.Popen(["sh", "-c", "while :; do echo "
+                                        "2001,7,15,33,14,5,29,3; done"],
+                                       stdout=subprocess.PIPE)
+                p = subprocess.Popen([PROGRAM, "--site", "40,100,2,2", "-o",
+                                      "out", "-"], cwd=d.path,
+                                     stdin=yes.stdout, stderr=subprocess.PIPE,
+                                     env=dict(os.environ, TMPDIR=tmp))
+                yes.stdout.close()
+                try:
+                    time.sleep(0.3)
+                    self.assertIsNone(p.poll())
+                    started = time.time()
+                    p.send_signal(sig)
+                    _, err = p.communicate(timeout=10)
+                finally:
+                    for q in (p, yes):
+                        if q.poll() is None:
+                            q.kill()
+                        q.wait()
+                self.assertEqual(p.returncode, -sig, err)
+                self.assertLess(time.time() - started, 5)
+                self.assertEqual(os.listdir(tmp), [])
+                self.assertEqual(sorted(os.listdir(d.path)), ["tmp"])
+
+    def test_a_folder_as_standard_input(self):
+        with Folder() as d:
+            os.mkdir(os.path.join(d.path, "stations"))
+            fd = os.open(os.path.join(d.path, "stations"), os.O_RDONLY)
+            try:
+                r = subprocess.run([PROGRAM, "--site", "40,100,2,2", "-o", "o",
+                                    "-"], cwd=d.path, stdin=fd,
+                                   capture_output=True, timeout=60)
+            finally:
+                os.close(fd)
+            status, err = r.returncode, r.stderr
+            self.assertEqual(status, 2, err)
+            self.assertEqual(err, b"etcross: cannot open '-': standard input "
+                             b"is a folder, not a weather file\n")
+            self.assertEqual(sorted(os.listdir(d.path)), ["stations"])
+
+
 def fixed_columns(line, widths):
     """Splits a fixed-column line by field widths."""
     out, at = [], 0
