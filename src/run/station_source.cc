@@ -13,7 +13,13 @@ namespace {
 std::string TitleOf(const RunOptions& options) {
   if (!options.title.empty()) return options.title;
   if (options.input == "-") return "stdin";
-  return FileStem(options.input);
+  // A control character of the file's name (--title refuses them) would
+  // split or colour the report's title line.
+  std::string title = FileStem(options.input);
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return title;
 }
 
 }  // namespace

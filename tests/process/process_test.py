@@ -1443,6 +1443,82 @@ class StandardInputCopy(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(d.path)), ["stations"])
 
 
+
+class CsvTextSafety(unittest.TestCase):
+    """Texts from outside (a title, a file's name) are written to the CSV
+    files as valid UTF-8 without control characters, and never as a
+    formula a spreadsheet would run."""
+
+    def csv_texts(self, d, folder):
+        """Every CSV file and the data dictionary of folder, decoded as
+        strict UTF-8."""
+        texts = {}
+        for name in CSV_OUTPUTS + ["checks.csv"]:
+            data = d.read(os.path.join(folder, name))
+            texts[name] = data.decode("utf-8")  # raises if not UTF-8
+            self.assertIsNone(re.search("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f"
+                                        "\x80-\x9f]", texts[name]), name)
+        return texts
+
+    def test_latin1_and_control_characters_become_utf8(self):
+        day = b"2001-07-15,33.0,14.0,5.0,29.0,3.1\n"
+        with Folder() as d:
+            # A file's name in Latin-1, with an escape in it.
+            name = os.fsdecode(b"S\xe3o \x1b[31m.csv")
+            d.write(name, DELIMITED_HEADER + day)
+            status, _, err = run(DELIMITED_SITE + ["--csv", "--check", "-o",
+                                                   "a", name], d.path)
+            self.assertEqual(status, 0, err)
+            texts = self.csv_texts(d, "a")
+            site = read_csv(os.path.join(d.path, "a", "site.csv"))[0]
+            self.assertEqual(site["station"], "S\ufffdo \ufffd[31m")
+            # The report's title: the control character replaced too.
+            report = d.read("a/report.txt")
+            self.assertNotIn(b"\x1b", report)
+            self.assertIn(b"S\xe3o ?[31m", report)
+            # The fixed layout's title in Latin-1.
+            d.write("in.dat", HEADER.replace(b"'Test Site'",
+                                             b"'S\xe3o Paulo \x7f'") + DAY)
+            status, _, err = run(["--csv", "--check", "-o", "b", "in.dat"],
+                                 d.path)
+            self.assertEqual(status, 0, err)
+            self.csv_texts(d, "b")
+            site = read_csv(os.path.join(d.path, "b", "site.csv"))[0]
+            self.assertEqual(site["title"], "S\ufffdo Paulo \ufffd")
+
+    def test_a_title_with_control_characters_is_refused(self):
+        with Folder() as d:
+            d.write("in.csv", delimited_station(2001, 1))
+            for title in ["A\nB", "A\x1b[31m", "tab\there", "del\x7f"]:
+                with self.subTest(title=title):
+                    status, _, err = run(DELIMITED_SITE + [
+                        "--title", title, "-o", "o", "in.csv"], d.path)
+                    self.assertEqual(status, 2, err)
+                    self.assertIn(b"--title: the title holds a control "
+                                  b"character", err)
+                    self.assertFalse(os.path.exists(os.path.join(d.path,
+                                                                 "o")))
+
+    def test_a_title_a_spreadsheet_would_run(self):
+        with Folder() as d:
+            d.write("in.csv", delimited_station(2001, 1))
+            # At most 20 characters: a title's length in the tables.
+            for title in ["=HYPERLINK(A1)", "+1+2", "-2+3", "@SUM(A1)",
+                          "=1,2\"3"]:
+                with self.subTest(title=title):
+                    status, _, err = run(DELIMITED_SITE + [
+                        "--csv", "--title", title, "-o", "o", "in.csv"],
+                        d.path)
+                    self.assertEqual(status, 0, err)
+                    for table in ["site.csv", "daily.csv", "comparison.csv"]:
+                        rows = read_csv(os.path.join(d.path, "o", table))
+                        self.assertEqual({r["title"] for r in rows},
+                                         {"'" + title}, table)
+                        raw = d.read(os.path.join("o", table))
+                        self.assertIn(b",\"'" + title.replace(
+                            '"', '""').encode() + b"\",", raw)
+
+
 def fixed_columns(line, widths):
     """Splits a fixed-column line by field widths."""
     out, at = [], 0
