@@ -22,7 +22,10 @@ namespace etcross {
 
 // The daily quantities compared beside the methods, after them in the
 // store, by name.
-inline constexpr std::array<std::string_view, 0> kExtraSeries = {};
+// A network's own reference ET (published_eto, published_etr columns of a
+// delimited file): compared with ETos and ETrs, never an input of them.
+inline constexpr std::array<std::string_view, 2> kExtraSeries = {
+    "published_eto", "published_etr"};
 
 inline constexpr std::size_t kSeriesCount = kMethodCount + kExtraSeries.size();
 
@@ -56,7 +59,12 @@ struct PairRow {
 };
 
 // The pairs, in the order of every output that lists them.
-inline constexpr std::array<PairRow, 7> kPairTable = {{
+inline constexpr std::size_t kPublishedEtoSeries = kMethodCount;
+inline constexpr std::size_t kPublishedEtrSeries = kMethodCount + 1;
+inline constexpr SeriesSet kPublishedSeries =
+    (SeriesSet{1} << kPublishedEtoSeries) | (SeriesSet{1} << kPublishedEtrSeries);
+
+inline constexpr std::array<PairRow, 9> kPairTable = {{
     {kETrs, kETRASCE, "ETrs ASCE PM", " ***  Compare to ETrs  ***"},
     {kETrs, kETRKIM, "ETrs to KIM82", ""},
     {kETrs, kETOHGRV, "ETrs to HARGRV", ""},
@@ -64,6 +72,8 @@ inline constexpr std::array<PairRow, 7> kPairTable = {{
     {kETRASCE, kETOASCE, "ASCE PM to ASCE PM", ""},
     {kETos, kETOASCE, "ETos to ASCE PM", " ***  Compare to ETos  ***"},
     {kETos, kETOHGRV, "ETos to HARGRV", ""},
+    {kETos, kPublishedEtoSeries, "ETos to published", " ***  Published ET  ***"},
+    {kETrs, kPublishedEtrSeries, "ETrs to published", ""},
 }};
 inline constexpr std::int32_t kPairs = kPairTable.size();
 

@@ -76,6 +76,15 @@ class DelimitedReader {
   const std::vector<OutOfBounds>& out_of_bounds() const {
     return tally_.out_of_bounds;
   }
+  // The published ET columns read: bit 0 published_eto, bit 1 _etr.
+  unsigned PublishedET() const {
+    return (layout_.index[static_cast<std::size_t>(Column::kPublishedEto)] >= 0
+                ? 1U
+                : 0U) |
+           (layout_.index[static_cast<std::size_t>(Column::kPublishedEtr)] >= 0
+                ? 2U
+                : 0U);
+  }
   // Whether this pass's reading is tallied (the first pass's).
   bool counting() const { return tally_.intake != nullptr; }
   // What the first pass read.

@@ -79,6 +79,10 @@ class StationSource {
   virtual void DayComputed(Real32 /*wd_2m*/) {}
   // The first line of a record the end of the file cut; 0: none.
   virtual std::int64_t incomplete_line() const { return 0; }
+  // Which of the network's own reference ET the records hold: bit 0 the
+  // short crop's (Observation::PUBLISHED_ETO), bit 1 the tall crop's.
+  // Known once the header is read.
+  virtual unsigned PublishedET() const { return 0; }
   // What the reading found, said back as text (--dry-run).
   virtual std::string IntakeText() const { return {}; }
 };

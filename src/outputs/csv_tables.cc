@@ -7,6 +7,7 @@
 #include "outputs/data_package.h"
 #include "platform/civil_date.h"
 #include "platform/file_stem.h"
+#include "platform/join.h"
 #include "platform/shortest_float.h"
 #include "platform/utf8.h"
 
@@ -369,7 +370,22 @@ StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
   return f;
 }
 
-std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
+// The network's own ET columns the input holds.
+void PublishedColumns(std::vector<CsvColumn>& columns, unsigned published,
+                      std::string_view unit, std::string_view what) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    if ((published & (1U << k)) == 0) continue;
+    columns.push_back(
+        {std::string(kExtraSeries[k]), ColumnType::kNumber, unit,
+         Join({what,
+               k == 0 ? "the network's own short-crop reference ET"
+                      : "the network's own tall-crop reference ET",
+               ", as the input gives it (compared, never used)"})});
+  }
+}
+
+std::vector<CsvTable> CsvTableList(const SolarForms& solar,
+                                   unsigned published) {
   using T = ColumnType;
   std::vector<CsvTable> tables;
 
@@ -394,6 +410,7 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
   MethodColumns(d, "mm/day",
                 "reference ET as stored, after the "
                 "negative-value replacement: ");
+  PublishedColumns(d, published, "mm/day", "");
   tables.push_back(std::move(daily));
 
   CsvTable comparison{"comparison.csv",
@@ -433,6 +450,7 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
   t.push_back({"month", T::kInteger, "", "calendar month, 1 to 12"});
   t.push_back({"days", T::kInteger, "days", "records of the month"});
   MethodColumns(t, "mm", "reference ET summed over the month's records: ");
+  PublishedColumns(t, published, "mm", "summed over the month's records: ");
   tables.push_back(std::move(totals));
 
   CsvTable annual{"annual_totals.csv",
@@ -444,6 +462,7 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
   y.push_back({"year", T::kInteger, "", "calendar year"});
   y.push_back({"days", T::kInteger, "days", "records of the year"});
   MethodColumns(y, "mm", "reference ET summed over the year's records: ");
+  PublishedColumns(y, published, "mm", "summed over the year's records: ");
   tables.push_back(std::move(annual));
 
   CsvTable site{"site.csv", "site", "the station, one row", {}};
@@ -480,8 +499,10 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar) {
   return tables;
 }
 
-void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison) {
-  const std::vector<CsvTable> tables = CsvTableList();
+void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison,
+                             unsigned published) {
+  published_ = published;
+  const std::vector<CsvTable> tables = CsvTableList({}, published);
   for (const CsvColumn& c : tables[0].columns) row_.Text(c.name);
   row_.WriteTo(daily);
   for (const CsvColumn& c : tables[1].columns) row_.Text(c.name);
@@ -537,6 +558,8 @@ std::string_view CsvTables::MakeDayRow(int maker, const DayOutputs& v) {
     }
   }
   for (const Real32 et : v.et) row.Real(et);
+  if ((published_ & 1U) != 0) row.Real(d.PUBLISHED_ETO);
+  if ((published_ & 2U) != 0) row.Real(d.PUBLISHED_ETR);
   return row.End();
 }
 
@@ -562,6 +585,13 @@ void CsvTables::CountDay(const DayOutputs& v) {
     const double et = v.et[k];
     month.mm[k] += et;
     year.mm[k] += et;
+  }
+  if (published_ != 0) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      const double et = k == 0 ? d.PUBLISHED_ETO : d.PUBLISHED_ETR;
+      month.published[k] += et;
+      year.published[k] += et;
+    }
   }
 }
 
@@ -611,9 +641,16 @@ void CsvTables::WriteComparison(const ComparisonSummary& c, OutputFile& out) {
   }
 }
 
+void CsvTables::WritePublished(const Totals& t) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    if ((station_.published & (1U << k)) != 0) row_.Real(t.published[k]);
+  }
+}
+
 void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
                                    OutputFile& site, OutputFile& package) {
-  const std::vector<CsvTable> tables = CsvTableList(station_.solar);
+  const std::vector<CsvTable> tables =
+      CsvTableList(station_.solar, station_.published);
   for (const CsvColumn& c : tables[2].columns) row_.Text(c.name);
   row_.WriteTo(totals);
   for (const CsvColumn& c : tables[3].columns) row_.Text(c.name);
@@ -625,11 +662,13 @@ void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
       row_.Field(station_fields_).Int(year);
       row_.Int(static_cast<std::int64_t>(m) + 1).Int(t.days);
       for (const double mm : t.mm) row_.Real(mm);
+      WritePublished(t);
       row_.WriteTo(totals);
     }
     const Totals& t = months[12];
     row_.Field(station_fields_).Int(year).Int(t.days);
     for (const double mm : t.mm) row_.Real(mm);
+    WritePublished(t);
     row_.WriteTo(annual);
   }
 

@@ -86,6 +86,9 @@ struct StationFacts {
   Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them
   bool read = false;  // the header was read: the values above are its
   SolarForms solar;   // the run's clear-sky radiation and declination
+  // The network's own reference ET the input holds: bit 0 published_eto,
+  // bit 1 published_etr (columns of daily.csv and the totals).
+  unsigned published = 0;
 };
 StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year);
@@ -110,12 +113,14 @@ struct CsvTable {
 };
 
 // Every table --csv writes, in the data dictionary's order.
-std::vector<CsvTable> CsvTableList(const SolarForms& solar = {});
+std::vector<CsvTable> CsvTableList(const SolarForms& solar = {},
+                                   unsigned published = 0);
 
 class CsvTables {
  public:
   // The header rows of daily.csv and comparison.csv.
-  void WriteHeaders(OutputFile& daily, OutputFile& comparison);
+  void WriteHeaders(OutputFile& daily, OutputFile& comparison,
+                    unsigned published = 0);
   // The station of the rows from now on: its key and title lead every row.
   void Begin(const StationFacts& station);
   // One day of the all-years pass in two steps, so that two threads can
@@ -139,6 +144,7 @@ class CsvTables {
   struct Totals {
     std::int32_t days = 0;
     std::array<double, kMethodCount> mm{};
+    std::array<double, 2> published{};  // the network's own ET, mm
   };
   // The texts kept by day of the year: day 1 to 366 of each such term,
   // day 0 for a day outside them.
@@ -154,7 +160,10 @@ class CsvTables {
     std::array<FloatText, 8> last;
     std::vector<FloatText> by_day_of_year;
   };
+  // The network's own ET totals of t, where the input has them.
+  void WritePublished(const Totals& t);
   std::array<DayRowMaker, kRowMakers> makers_;
+  unsigned published_ = 0;  // the network's own ET columns written
   // comparison.csv's series and pair fields.
   std::array<std::string, kSeriesCount> series_fields_;
   std::array<std::string, kPairs> pair_fields_;

@@ -101,7 +101,14 @@ void HtmlReport::AppendHead(std::string& page) const {
   page += " \u2013 reference ET comparison</title><style>";
   page += kStyle;
   // The pairs' colours before their names in the tables.
+  const SeriesSet series =
+      kMethodSeries |
+      ((station_.published & 1U) != 0 ? SeriesSet{1} << kPublishedEtoSeries
+                                      : 0) |
+      ((station_.published & 2U) != 0 ? SeriesSet{1} << kPublishedEtrSeries
+                                      : 0);
   for (std::size_t k = 0; k < kPairTable.size(); ++k) {
+    if (!Compared(kPairTable[k], series)) continue;
     page += ".p";
     AppendInt(page, static_cast<std::int64_t>(k));
     page += "::before{content:\"\\25A0  \";color:";

@@ -19,10 +19,12 @@ namespace etcross::html {
 
 // The lines' colours and dashes: the methods', from their rows. The pairs'
 // charts draw the k-th pair in the k-th method's.
+// A pair past the methods' count (a published ET's) takes the colour of
+// the method it compares.
 constexpr auto MethodStyles(std::string_view MethodInfo::*style) {
-  std::array<std::string_view, kMethodCount> styles{};
-  for (std::size_t k = 0; k < kMethodCount; ++k) {
-    styles[k] = kMethods[k].*style;
+  std::array<std::string_view, kPairTable.size()> styles{};
+  for (std::size_t k = 0; k < styles.size(); ++k) {
+    styles[k] = kMethods[k < kMethodCount ? k : kPairTable[k].Y].*style;
   }
   return styles;
 }

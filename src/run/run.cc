@@ -213,6 +213,11 @@ void ProcessRecord(ProgramState& s, PassContext& c) {
   } else {
     FileDayResults(results, obs, s.store, negatives);
   }
+  // The network's own ET beside the methods' in the day's slot.
+  if ((s.store.present & kPublishedSeries) != 0) {
+    s.store.ET[kPublishedEtoSeries](s.store.KNT, obs.M) = obs.PUBLISHED_ETO;
+    s.store.ET[kPublishedEtrSeries](s.store.KNT, obs.M) = obs.PUBLISHED_ETR;
+  }
   c.source->DayComputed(s.w.WD);
   if (s.driver.ITRG == -1) {
     // A day left out has no slot of its own for the replay to file from.
@@ -336,11 +341,18 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
   SetKimberlyConstants(s.kim);
   SetCropConstants(s.crop);
   s.cal.solar = c.options.solar;
-  if (c.options.csv) {
-    c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv);
-  }
   HeaderFacts facts;
   RunStatus status = ReadHeader(s, c, facts);
+  // The network's own ET, when the file has it, is a series of the store
+  // and columns of the tables.
+  const unsigned published = c.source->PublishedET();
+  s.store.present =
+      kMethodSeries |
+      ((published & 1U) != 0 ? SeriesSet{1} << kPublishedEtoSeries : 0) |
+      ((published & 2U) != 0 ? SeriesSet{1} << kPublishedEtrSeries : 0);
+  if (c.options.csv) {
+    c.csv.WriteHeaders(c.files.daily_csv, c.files.comparison_csv, published);
+  }
   if (status.ok()) c.checks.CheckHeader(s.site, c.header_year, facts);
   if (status.ok()) status = CheckSiteHeights(c.options.input, s, facts);
   if (!status.ok()) return status;
@@ -350,6 +362,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, PassContext& c,
         FactsOfStation(c.options.input, s.site, c.header_year);
     if (!c.options.name.empty()) station.key = c.options.name;
     station.solar = c.options.solar;
+    station.published = published;
     if (c.options.csv) c.csv.Begin(station);
     if (c.options.html) c.html.Begin(station);
   }

@@ -116,6 +116,7 @@ TEST(CompareMonthsTest,
 TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
   auto store = std::make_unique<SampleStore>();
   SizeStore(*store, kSlotsPerMonth);  // as a run of 25 years or more does
+  store->present = kMethodSeries | kPublishedSeries;  // every series filled
   std::mt19937 random(1414);
   std::uniform_real_distribution<float> et(-0.5F, 14.0F);
   for (std::int32_t IM = 1; IM <= 12; ++IM) {

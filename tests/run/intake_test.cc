@@ -178,6 +178,60 @@ TEST(IntakeTest, GrazAgreesWithItsHandConversion) {
   ExpectSameET(folder.Read("out/daily.csv"), folder.Read("hand/daily.csv"));
 }
 
+// The network's own ET: read, written beside ours, compared as pairs in
+// comparison.csv, summed in the totals; it changes none of the methods.
+TEST(IntakeTest, PublishedETBesideOursAndCompared) {
+  ScratchFolder folder;
+  ASSERT_EQ(folder
+                .RunArgs(With(kHolyokeArgs,
+                              {"--csv", "--html", "-o", "out", kHolyoke}))
+                .status,
+            0);
+  const std::string daily = folder.Read("out/daily.csv");
+  const std::vector<double> eto = Column(daily, "published_eto");
+  const std::vector<double> etr = Column(daily, "published_etr");
+  ASSERT_EQ(eto.size(), 5U);
+  EXPECT_EQ(static_cast<float>(eto[0]), 6.1f);
+  EXPECT_EQ(static_cast<float>(etr[4]), 8.8f);
+  // The same methods' values as a run without the published columns.
+  std::vector<std::string> plain = kHolyokeArgs;
+  plain[3] = "rhmax:fraction,rhmin:fraction,rs=solar:W/m2,wind=windrun:km/day";
+  ASSERT_EQ(
+      folder.RunArgs(With(plain, {"--csv", "-o", "plain", kHolyoke})).status,
+      0);
+  for (const char* m : {"ETrs", "ETos", "EToHRGV"}) {
+    EXPECT_EQ(Column(daily, m), Column(folder.Read("plain/daily.csv"), m));
+  }
+  // June's pairs: five days; b of the fit through the origin by hand.
+  const std::string comparison = folder.Read("out/comparison.csv");
+  const std::vector<double> etos = Column(daily, "ETos");
+  double sxy = 0, sxx = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    sxy += etos[i] * eto[i];
+    sxx += eto[i] * eto[i];
+  }
+  const std::string june =
+      "all,2020,2020,6,ETos vs published_eto,ETos,"
+      "published_eto,5,0,";
+  const std::size_t at = comparison.find(june);
+  ASSERT_NE(at, std::string::npos) << comparison;
+  EXPECT_NEAR(std::stod(comparison.substr(at + june.size())), sxy / sxx, 5e-6);
+  EXPECT_NE(comparison.find("ETrs vs published_etr,ETrs,published_etr,5,"),
+            std::string::npos);
+  const std::string totals = folder.Read("out/totals.csv");
+  EXPECT_NE(totals.find(",published_eto,published_etr\r\n"), std::string::npos);
+  EXPECT_NE(totals.find(",32.1,42\r\n"), std::string::npos) << totals;
+  EXPECT_NE(folder.Read("out/report.txt").find("ETos to published"),
+            std::string::npos);
+  EXPECT_NE(folder.Read("out/report.html").find("ETos vs published_eto"),
+            std::string::npos);
+  // A file without them: neither columns nor pairs.
+  EXPECT_EQ(folder.Read("plain/comparison.csv").find("published"),
+            std::string::npos);
+  EXPECT_EQ(folder.Read("plain/daily.csv").find("published"),
+            std::string::npos);
+}
+
 // The same files said wrongly stop before anything is written, naming
 // what settles it.
 TEST(IntakeTest, RefusalsNameWhatSettlesThem) {
