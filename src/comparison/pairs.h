@@ -62,7 +62,8 @@ struct PairRow {
 inline constexpr std::size_t kPublishedEtoSeries = kMethodCount;
 inline constexpr std::size_t kPublishedEtrSeries = kMethodCount + 1;
 inline constexpr SeriesSet kPublishedSeries =
-    (SeriesSet{1} << kPublishedEtoSeries) | (SeriesSet{1} << kPublishedEtrSeries);
+    (SeriesSet{1} << kPublishedEtoSeries) |
+    (SeriesSet{1} << kPublishedEtrSeries);
 
 inline constexpr std::array<PairRow, 9> kPairTable = {{
     {kETrs, kETRASCE, "ETrs ASCE PM", " ***  Compare to ETrs  ***"},
@@ -72,7 +73,8 @@ inline constexpr std::array<PairRow, 9> kPairTable = {{
     {kETRASCE, kETOASCE, "ASCE PM to ASCE PM", ""},
     {kETos, kETOASCE, "ETos to ASCE PM", " ***  Compare to ETos  ***"},
     {kETos, kETOHGRV, "ETos to HARGRV", ""},
-    {kETos, kPublishedEtoSeries, "ETos to published", " ***  Published ET  ***"},
+    {kETos, kPublishedEtoSeries, "ETos to published",
+     " ***  Published ET  ***"},
     {kETrs, kPublishedEtrSeries, "ETrs to published", ""},
 }};
 inline constexpr std::int32_t kPairs = kPairTable.size();
