@@ -10,6 +10,7 @@
 #include "comparison/pairs.h"
 #include "comparison/sample_store.h"
 #include "platform/real32.h"
+#include "platform/tables.h"
 
 namespace etcross {
 

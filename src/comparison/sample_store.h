@@ -9,6 +9,7 @@
 #include "comparison/pairs.h"
 #include "physics/method_table.h"
 #include "platform/real32.h"
+#include "platform/tables.h"
 #include "platform/slots.h"
 
 namespace etcross {

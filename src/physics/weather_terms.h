@@ -9,6 +9,7 @@
 #include "input/weather_input.h"
 #include "physics/year_calendar.h"
 #include "platform/real32.h"
+#include "platform/tables.h"
 #include "platform/slots.h"
 
 namespace etcross {

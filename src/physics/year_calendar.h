@@ -6,6 +6,7 @@
 
 #include "physics/solar_forms.h"
 #include "platform/real32.h"
+#include "platform/tables.h"
 
 namespace etcross {
 
