@@ -9,6 +9,7 @@
 #include "bench/station_generator.h"
 #include "outputs/daily_files.h"
 #include "outputs/negative_log.h"
+#include "run/passes.h"
 #include "run/program_state.h"
 #include "run/run.h"
 

@@ -9,8 +9,8 @@
 #include "comparison/pairs.h"
 #include "physics/method_table.h"
 #include "platform/real32.h"
-#include "platform/tables.h"
 #include "platform/slots.h"
+#include "platform/tables.h"
 
 namespace etcross {
 

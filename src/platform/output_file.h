@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "outputs/field_line.h"
 #include "platform/prefaulted_allocator.h"
 
 namespace etcross {
@@ -66,7 +65,11 @@ class OutputFile {
   // Appends everything written to *text (tests).
   void AttachMemory(std::string* text);
 
-  void Write(const FieldCursor& line) { WriteLine(line.view()); }
+  // A line made by a writer of lines (FieldLine), ended.
+  template <typename Line>
+  void Write(const Line& line) {
+    WriteLine(line.view());
+  }
   void WriteLine(std::string_view text) {
     if (!is_open()) return;
     if (used_ + text.size() + 1 <= buffer_->ready()) {

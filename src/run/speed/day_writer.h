@@ -29,12 +29,13 @@
 #include <vector>
 
 #include "outputs/daily_files.h"
+#include "outputs/day_outlet.h"
 #include "outputs/day_sink.h"
 #include "platform/prefaulted_allocator.h"
 
 namespace etcross {
 
-class DayWriter {
+class DayWriter final : public DayOutlet {
  public:
   // The most streams the sinks make.
   static constexpr int kMaxStreams = 10;
@@ -53,21 +54,21 @@ class DayWriter {
   DayWriter(const DayWriter&) = delete;
   DayWriter& operator=(const DayWriter&) = delete;
   // Stops the writer thread, if any, after the days handed over.
-  ~DayWriter();
+  ~DayWriter() override;
 
   // Writes on a thread of its own from now on. False (the days are then
   // written at once, as before) when no thread could be started.
   bool StartThread();
 
   // Where the next day goes; Commit() hands it over.
-  DayOutputs& Next() {
+  DayOutputs& Next() override {
     if (ring_ == nullptr) return single_;
     // A slot's day is made as it is filled: made all at once with the ring,
     // every page of it was touched by the main thread, a fault each,
     // before the writer could make them present.
     return *new (ring_ + Slot(block_, count_) * sizeof(DayOutputs)) DayOutputs;
   }
-  void Commit() {
+  void Commit() override {
     if (!threaded_) {
       for (int s = 0; s < streams_; ++s) {
         WriteStream(static_cast<std::size_t>(s), days_at_once_, {&single_, 1});
@@ -79,15 +80,15 @@ class DayWriter {
   }
   // No more days: the writer writes what it has, then closes; the main
   // thread goes on meanwhile.
-  void EndOfDays();
+  void EndOfDays() override;
   // After EndOfDays: returns once every day handed over is written (the
   // writer may still be closing its files), writing blocks meanwhile. What
   // the writer shares with the main thread's later work is then free.
-  void WaitUntilWritten();
+  void WaitUntilWritten() override;
   // Every day handed over is written and the writer's files are closed when
   // this returns; an exception met in writing is thrown here. Days after
   // it are written at once.
-  void Finish();
+  void Finish() override;
 
  private:
   // Writes, or makes, stream s's block `block` of days (without a thread

@@ -23,7 +23,7 @@ void RecordReplay::Negative(std::string_view label, double value,
       {records_, label, static_cast<float>(value), day.YEAR, day.M, day.DAY});
 }
 
-void RecordReplay::AddRecord(const Observation& day, bool plain) {
+void RecordReplay::DayFiled(const Observation& day, bool plain) {
   if (!usable_) return;
   if (!plain) {
     GiveUp();
@@ -47,6 +47,19 @@ void RecordReplay::GiveUp() {
   usable_ = false;
   negatives_ = {};
   runs_ = {};
+}
+
+StationSource* RecordReplay::PerYearSource(StationSource& read) {
+  if (!usable_ || read.incomplete_line() != 0) return nullptr;
+  source_ = std::make_unique<Source>(*this, read);
+  return source_.get();
+}
+
+SourceRead RecordReplay::Source::Next(std::int32_t, SourceRecord& record,
+                                      RunStatus&) {
+  if (!replay_.Next(record.day)) return SourceRead::kEnd;
+  year_ = record.day.YEAR;
+  return SourceRead::kRecord;
 }
 
 bool RecordReplay::Next(Observation& day) {

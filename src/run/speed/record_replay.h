@@ -16,16 +16,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "comparison/day_results.h"
+#include "comparison/pass_shortcut.h"
 #include "comparison/sample_store.h"
 #include "input/observation.h"
+#include "input/source.h"
 
 namespace etcross {
 
-class RecordReplay final : public NegativeSink {
+class RecordReplay final : public PassShortcut {
  public:
   // log receives every negative value, in both passes.
   explicit RecordReplay(NegativeSink& log);
@@ -36,7 +39,10 @@ class RecordReplay final : public NegativeSink {
                 const Observation& day) override;
   // A record filed into the store; plain when it was one line of plain
   // values.
-  void AddRecord(const Observation& day, bool plain);
+  void DayFiled(const Observation& day, bool plain) override;
+  // The replay as the per-year pass's source while it is usable() and
+  // the input read ended without a partial record; read gives the header.
+  StationSource* PerYearSource(StationSource& read) override;
   // True while every record filed was plain (and the negatives kept stay
   // within their bound). The per-year pass may then be replayed if the
   // input also ended without a partial record.
@@ -49,7 +55,7 @@ class RecordReplay final : public NegativeSink {
   // logs its negative values again.
   bool Next(Observation& day);
   void StepBack();
-  void File(SampleStore& store);
+  void File(SampleStore& store) override;
 
  private:
   // Consecutive records of one year, month and day of the month.
@@ -72,7 +78,35 @@ class RecordReplay final : public NegativeSink {
   // Frees what was kept: the per-year pass reads the file again.
   void GiveUp();
 
+  // The per-year pass's records as a source: the header and the line
+  // numbers from the file read, the records from the replay.
+  class Source final : public StationSource {
+   public:
+    Source(RecordReplay& replay, StationSource& read)
+        : replay_(replay), read_(read) {}
+    RunStatus ReadHeader(SiteHeader& site, std::int32_t& year,
+                         HeaderFacts& facts) override {
+      return read_.ReadHeader(site, year, facts);
+    }
+    SourceRead Next(std::int32_t I, SourceRecord& record,
+                    RunStatus& stop) override;
+    bool StepBack() override {
+      replay_.StepBack();
+      return true;
+    }
+    bool Rewind() override { return read_.Rewind(); }
+    std::int64_t line() const override { return read_.line(); }
+    std::int32_t year() const override { return year_; }
+    bool MissesValues() const override { return read_.MissesValues(); }
+
+   private:
+    RecordReplay& replay_;
+    StationSource& read_;
+    std::int32_t year_ = 0;
+  };
+
   NegativeSink& log_;
+  std::unique_ptr<Source> source_;
   bool usable_ = true;
   std::int64_t records_ = 0;  // filed in the all-years pass
   std::vector<Run> runs_;
