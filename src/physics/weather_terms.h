@@ -9,8 +9,8 @@
 #include "input/weather_input.h"
 #include "physics/year_calendar.h"
 #include "platform/real32.h"
-#include "platform/tables.h"
 #include "platform/slots.h"
+#include "platform/tables.h"
 
 namespace etcross {
 
