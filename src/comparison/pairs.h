@@ -24,10 +24,13 @@ namespace etcross {
 // store, by name.
 // A network's own reference ET (published_eto, published_etr columns of a
 // delimited file): compared with ETos and ETrs, never an input of them.
-inline constexpr std::array<std::string_view, 2> kExtraSeries = {
-    "published_eto", "published_etr"};
+// The sums of an hourly file's hourly ETos and ETrs of each day.
+inline constexpr std::array<std::string_view, 4> kExtraSeries = {
+    "published_eto", "published_etr", "ETos_hourly_sum", "ETrs_hourly_sum"};
 
 inline constexpr std::size_t kSeriesCount = kMethodCount + kExtraSeries.size();
+inline constexpr std::size_t kETosHourlySum = kMethodCount + 2;
+inline constexpr std::size_t kETrsHourlySum = kMethodCount + 3;
 
 // A series' name: a method's, or an extra series'.
 constexpr std::string_view SeriesName(std::size_t s) {
@@ -64,8 +67,11 @@ inline constexpr std::size_t kPublishedEtrSeries = kMethodCount + 1;
 inline constexpr SeriesSet kPublishedSeries =
     (SeriesSet{1} << kPublishedEtoSeries) |
     (SeriesSet{1} << kPublishedEtrSeries);
+// An hourly file's two sums.
+inline constexpr SeriesSet kHourlySumSeries =
+    (SeriesSet{1} << kETosHourlySum) | (SeriesSet{1} << kETrsHourlySum);
 
-inline constexpr std::array<PairRow, 9> kPairTable = {{
+inline constexpr std::array<PairRow, 11> kPairTable = {{
     {kETrs, kETRASCE, "ETrs ASCE PM", " ***  Compare to ETrs  ***"},
     {kETrs, kETRKIM, "ETrs to KIM82", ""},
     {kETrs, kETOHGRV, "ETrs to HARGRV", ""},
@@ -76,6 +82,8 @@ inline constexpr std::array<PairRow, 9> kPairTable = {{
     {kETos, kPublishedEtoSeries, "ETos to published",
      " ***  Published ET  ***"},
     {kETrs, kPublishedEtrSeries, "ETrs to published", ""},
+    {kETosHourlySum, kETos, "ETos hourly sum", " ***  Hourly sums  ***"},
+    {kETrsHourlySum, kETrs, "ETrs hourly sum", ""},
 }};
 inline constexpr std::int32_t kPairs = kPairTable.size();
 

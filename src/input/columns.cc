@@ -61,6 +61,10 @@ std::string ParseEntry(std::string_view entry, ColumnChoice& choice) {
       has_unit = true;
     }
   }
+  if (name == "hour_ending" && eq == std::string_view::npos && !has_unit) {
+    choice.hour_ending = true;
+    return {};
+  }
   if (name == "humidity") {
     for (std::size_t k = 0; k < kHumidityForms.size(); ++k) {
       if (kHumidityForms[k].name == TrimBlanks(rest)) {
@@ -179,9 +183,20 @@ int Position(std::string_view text) {
 std::string FindColumns(const ColumnChoice& choice,
                         std::span<const std::string_view> header,
                         StationLayout& layout) {
+  // The mean temperature of an hour is looked for in hourly files only: a
+  // daily file's other columns stay unread as they were.
+  bool hourly_header =
+      choice.hourly || choice.entries[Index(Column::kHour)].named;
+  for (const std::string_view cell : header) {
+    if (!TrimBlanks(cell).empty() &&
+        Recognised(TrimBlanks(cell), kColumns[Index(Column::kHour)].headers)) {
+      hourly_header = true;
+    }
+  }
   for (std::size_t c = 0; c < kColumnCount; ++c) {
     const ColumnChoice::Entry& e = choice.entries[c];
     layout.unit[c] = UnitOrSI(e, kColumns[c]);
+    if (c == Index(Column::kTmean) && !hourly_header && !e.named) continue;
     if (choice.no_header) {
       if (!e.named) continue;
       layout.index[c] = Position(e.header);
@@ -251,6 +266,39 @@ std::string FindDate(const ColumnChoice& choice,
   return {};
 }
 
+// Whether the rows are hours, and how their hour is read: an hour column
+// beside the date, or the date column's times. Hours without --time-zone
+// are refused: their clock is never guessed.
+std::string FindHour(const ColumnChoice& choice,
+                     std::span<const std::string_view> header,
+                     StationLayout& layout) {
+  const int hour = layout.index[Index(Column::kHour)];
+  layout.hourly = choice.hourly || hour >= 0;
+  layout.hour_ending = choice.hour_ending;
+  if (!choice.hourly && hour >= 0) {
+    const auto k = static_cast<std::size_t>(hour);
+    return Join(
+        {"an hourly file (its hour column '",
+         k < header.size() ? TrimBlanks(header[k]) : std::string_view("hour"),
+         "') needs its local clock: --time-zone ZONE (an IANA name "
+         "such as America/Los_Angeles, or UTC-08:00)"});
+  }
+  if (!choice.hourly && choice.hour_ending) {
+    return "hour_ending is for an hourly file (--time-zone)";
+  }
+  if (layout.hourly && hour < 0 && layout.date != DateForm::kDateColumn) {
+    return "no hour: an hourly file needs an hour column beside its date, "
+           "or a time column of dates and times (--columns hour=HEADER)";
+  }
+  if (layout.hourly) {
+    const Unit* rs = choice.entries[Index(Column::kRs)].unit.unit;
+    layout.rs_rate =
+        rs != nullptr && (rs->name == "W/m2" || rs->name == "MJ/m2/day" ||
+                          rs->name == "kWh/m2/day");
+  }
+  return {};
+}
+
 // The humidity form read: the one named (humidity=FORM), else the first
 // whose columns the user named, else the first the header holds.
 std::string FindHumidity(const ColumnChoice& choice, StationLayout& layout) {
@@ -278,7 +326,12 @@ std::string FindHumidity(const ColumnChoice& choice, StationLayout& layout) {
     }
     return true;
   };
+  // An hour has no extremes of relative humidity.
+  auto readable = [&layout](std::size_t k) {
+    return !(layout.hourly && kHumidityForms[k].columns[0] == Column::kRhmax);
+  };
   for (std::size_t k = 0; k < kMeasuredHumidityForms; ++k) {
+    if (!readable(k)) continue;
     if (present(kHumidityForms[k]) && mentioned(kHumidityForms[k])) {
       layout.humidity = static_cast<int>(k);
       layout.humidity_why =
@@ -288,6 +341,7 @@ std::string FindHumidity(const ColumnChoice& choice, StationLayout& layout) {
     }
   }
   for (std::size_t k = 0; k < kMeasuredHumidityForms; ++k) {
+    if (!readable(k)) continue;
     if (present(kHumidityForms[k])) {
       layout.humidity = static_cast<int>(k);
       layout.humidity_why =
@@ -330,7 +384,14 @@ std::string ResolveLayout(const ColumnChoice& choice,
   if (std::string why = FindDate(choice, header, layout); !why.empty()) {
     return why;
   }
-  for (Column c : {Column::kTmax, Column::kTmin, Column::kRs, Column::kWind}) {
+  if (std::string why = FindHour(choice, header, layout); !why.empty()) {
+    return why;
+  }
+  const std::array<Column, 4> daily_needs = {Column::kTmax, Column::kTmin,
+                                             Column::kRs, Column::kWind};
+  const std::array<Column, 4> hourly_needs = {Column::kTmean, Column::kRs,
+                                              Column::kWind, Column::kWind};
+  for (Column c : layout.hourly ? hourly_needs : daily_needs) {
     if (layout.index[Index(c)] < 0) {
       return Join({"no column for ", kColumns[Index(c)].name,
                    ": name it with --columns ", kColumns[Index(c)].name,

@@ -36,8 +36,10 @@ enum class Column : std::uint8_t {
   // bounded and written beside this program's, never used to compute.
   kPublishedEto,
   kPublishedEtr,
+  kTmean,  // mean air temperature of an hour
+  kHour,   // the hour of an hourly file's row, on the local clock
 };
-inline constexpr std::size_t kColumnCount = 17;
+inline constexpr std::size_t kColumnCount = 19;
 
 // A column: its name in --columns and description files, the measure of
 // its values (dates have none), the header names that are recognised as it
@@ -82,6 +84,9 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     // A day's reference ET, mm: dew can make it slightly negative.
     {"published_eto", false, Measure::kRain, "published_eto", -5, 30},
     {"published_etr", false, Measure::kRain, "published_etr", -5, 30},
+    // An hour's air temperature, as the day's extremes.
+    {"tmean", false, Measure::kTemperature, "tmean|tavg|t_mean", -90, 60},
+    {"hour", true, Measure::kTemperature, "hour|hr"},
 }};
 
 // The forms the day's humidity may take, in the order a file that holds
@@ -123,6 +128,13 @@ struct ColumnChoice {
   // --no-header: the file's first line is a row, and every header above
   // is a column's position, 1 for the first.
   bool no_header = false;
+  // An hourly file is expected (--time-zone): its rows are hours even
+  // without an hour column, their times in the date column.
+  bool hourly = false;
+  // The hour column's label H names the hour that ends at H:00 (1 to 24),
+  // not the one that starts then (--hour-ending, `hour_ending` in a
+  // description file).
+  bool hour_ending = false;
 };
 
 // Adds `NAME[=HEADER][:UNIT],...` entries (and humidity=FORM) to choice;
@@ -153,6 +165,12 @@ struct StationLayout {
   int ignored_index = -1;  // an unnamed index column left unread; -1: none
   std::vector<std::string> missing_text;  // codes as written
   std::vector<double> missing_numbers;    // the codes that are numbers
+  // Rows are hours: an hour column, or date-times in the date column.
+  bool hourly = false;
+  bool hour_ending = false;  // as ColumnChoice's
+  // The radiation column's unit is a rate (W/m2, or a daily amount such
+  // as MJ/m2/day): an hour's amount is its daily conversion over 24.
+  bool rs_rate = false;
 };
 
 // Finds each column of choice in the header's cells (named ones by their

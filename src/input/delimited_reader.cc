@@ -201,12 +201,83 @@ bool VapourPressure(const StationLayout& layout,
   return false;
 }
 
+// The hour of an hourly row: an hour column's label (H, or HHMM with
+// MM 00, as 1300; 0 to 23 starting the hour, 1 to 24 ending it), or the
+// time of day after a date column's date (HH:MM[:SS], then `Z` or an
+// offset `+hh:mm`). Returns why it cannot be read, or an empty string.
+std::string ReadRowTime(const StationLayout& layout, std::string_view hour,
+                        std::string_view date_cell, RowTime* time) {
+  *time = RowTime();
+  if (layout.index[Index(Column::kHour)] >= 0) {
+    std::int32_t h = 0;
+    hour = Trimmed(hour);
+    if (!ParseWhole(hour, &h)) {
+      const std::size_t colon = hour.find(':');
+      std::int32_t m = -1;
+      if (colon == std::string_view::npos ||
+          !ParseWhole(hour.substr(0, colon), &h) ||
+          !ParseWhole(hour.substr(colon + 1), &m) || m != 0) {
+        return "not an hour";
+      }
+    } else if (h >= 100) {
+      if (h % 100 != 0) return "not a whole hour";
+      h /= 100;
+    }
+    const std::int32_t low = layout.hour_ending ? 1 : 0;
+    if (h < low || h > low + 23) {
+      return layout.hour_ending
+                 ? "an hour ending the period is 1 to 24 (--hour-ending)"
+                 : "an hour starting the period is 0 to 23 (labels 1 to 24 "
+                   "ending it: --hour-ending)";
+    }
+    time->minute = (h - low) * 60;
+    return {};
+  }
+  WrittenDate date;
+  std::string_view text;
+  if (!ReadWrittenDate(layout.date_format, Trimmed(date_cell), &date, &text) ||
+      text.size() < 5 || text[2] != ':') {
+    return "not a date and time (YYYY-MM-DD HH:MM or YYYY-MM-DDTHH:MM)";
+  }
+  std::int32_t h = 0, m = 0;
+  if (!ParseWhole(text.substr(0, 2), &h) ||
+      !ParseWhole(text.substr(3, 2), &m) || h > 23 || m != 0) {
+    return "not the start of a whole hour (HH:00)";
+  }
+  text.remove_prefix(5);
+  if (text.size() >= 3 && text[0] == ':') text.remove_prefix(3);
+  time->minute = h * 60;
+  if (text.empty()) return {};
+  time->has_offset = true;
+  if (text == "Z") return {};
+  std::int32_t oh = 0, om = 0;
+  if ((text[0] != '+' && text[0] != '-') || text.size() != 6 ||
+      text[3] != ':' || !ParseWhole(text.substr(1, 2), &oh) ||
+      !ParseWhole(text.substr(4, 2), &om) || oh > 14 || om > 59) {
+    return "the time's offset is not Z or +hh:mm";
+  }
+  time->offset = (text[0] == '-' ? -1 : 1) * (oh * 60 + om);
+  return {};
+}
+
 }  // namespace
 
 bool NormaliseRow(const StationLayout& layout,
                   std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure, RowTally* tally) {
+                  RowFailure* failure, RowTally* tally, RowTime* time) {
   if (!ReadRowDate(layout, cells, day, failure)) return false;
+  if (layout.hourly) {
+    RowTime scratch;
+    std::string why = ReadRowTime(layout, CellOf(layout, cells, Column::kHour),
+                                  CellOf(layout, cells, Column::kDate),
+                                  time != nullptr ? time : &scratch);
+    if (!why.empty()) {
+      return Fail(layout, cells, failure,
+                  layout.index[Index(Column::kHour)] >= 0 ? Column::kHour
+                                                          : Column::kDate,
+                  std::move(why));
+    }
+  }
   // The values, each in SI or missing; one outside its bounds is missing.
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   day.missing = 0;
@@ -216,7 +287,7 @@ bool NormaliseRow(const StationLayout& layout,
   if (tally != nullptr) tally->out_of_bounds.clear();
   for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
     si[c] = kNaN;
-    if (layout.index[c] < 0) continue;
+    if (layout.index[c] < 0 || kColumns[c].dated) continue;
     double value;
     bool bad;
     const auto column = static_cast<Column>(c);
@@ -243,6 +314,15 @@ bool NormaliseRow(const StationLayout& layout,
                   "names codes)");
     }
   }
+  if (layout.hourly) {
+    // The hour's one temperature stands for both extremes (what the
+    // humidity forms read); a rate of radiation becomes the hour's amount.
+    for (Column c : {Column::kTmax, Column::kTmin}) {
+      si[Index(c)] = si[Index(Column::kTmean)];
+      have[Index(c)] = have[Index(Column::kTmean)];
+    }
+    if (layout.rs_rate) si[Index(Column::kRs)] = si[Index(Column::kRs)] / 24;
+  }
   auto put = [&](Real32& field, Quantity q, Column c) {
     field = si[Index(c)];
     if (!have[Index(c)]) {
@@ -266,7 +346,7 @@ bool NormaliseRow(const StationLayout& layout,
   }
   if (tally != nullptr && tally->intake != nullptr) {
     for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
-      if (layout.index[c] < 0 || outside[c]) continue;
+      if (layout.index[c] < 0 || outside[c] || kColumns[c].dated) continue;
       if (have[c]) {
         tally->intake->CountValue(static_cast<Column>(c), si[c]);
       } else {
@@ -450,7 +530,8 @@ ReadOutcome DelimitedReader::Next(LineSource& src, Observation& day,
   previous_empty_ = last.empty();
   Intake* const intake = tally_.intake;
   if (!count_row) tally_.intake = nullptr;
-  const bool read = NormaliseRow(layout_, cells_, day, failure, &tally_);
+  const bool read =
+      NormaliseRow(layout_, cells_, day, failure, &tally_, &time_);
   tally_.intake = intake;
   if (!read) return ReadOutcome::kUnreadable;
   if (tally_.intake != nullptr && count_row) {

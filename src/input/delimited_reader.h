@@ -23,6 +23,15 @@ struct RowFailure {
   bool whole_row = false;  // the row itself is wrong, not one cell: why says
 };
 
+// The time of an hourly file's row on the local clock: the minute of its
+// day at which the hour starts, and the offset from UTC the row gives
+// (a time column's `+hh:mm` or `Z`), if it gives one.
+struct RowTime {
+  std::int32_t minute = 0;
+  bool has_offset = false;
+  std::int32_t offset = 0;  // minutes east of UTC
+};
+
 // What a row's reading tells besides its observation: the values outside
 // their bounds, and (when intake is given) the counts of the intake.
 struct RowTally {
@@ -35,9 +44,12 @@ struct RowTally {
 // NaN, a value outside its quantity's bounds too, EDPT from the chosen
 // humidity form (missing when any of its inputs is). False when the date
 // cannot be read or a cell is neither a number nor a missing-value code.
+// An hourly file's row gives its hour's mean temperature as TMAX and
+// TMIN, its radiation in MJ/m2 in the hour, and its time in *time.
 bool NormaliseRow(const StationLayout& layout,
                   std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure, RowTally* tally = nullptr);
+                  RowFailure* failure, RowTally* tally = nullptr,
+                  RowTime* time = nullptr);
 
 // Lines among which a file's header row is looked for.
 inline constexpr std::int64_t kHeaderSearchLines = 1000;
@@ -87,6 +99,10 @@ class DelimitedReader {
   }
   // Whether this pass's reading is tallied (the first pass's).
   bool counting() const { return tally_.intake != nullptr; }
+  // The layout the header showed.
+  const StationLayout& layout() const { return layout_; }
+  // The time of the row Next read last, in an hourly file.
+  const RowTime& time() const { return time_; }
   // What the first pass read.
   const Intake& intake() const { return intake_; }
   Intake& intake() { return intake_; }
@@ -111,6 +127,7 @@ class DelimitedReader {
   std::vector<std::string> header_;
   std::vector<std::string_view> cells_;
   std::string scratch_;
+  RowTime time_;
   // The last cell of the row before: its digits after the decimal point
   // (-1: none), and whether it was empty. A last row that ends the file
   // without a line feed and has fewer is taken for a cut one.

@@ -10,6 +10,7 @@
 // (run/station_source.cc).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,11 @@ struct SourceRecord {
   // The start of the part of the day the record covers, minutes after
   // local midnight; -1: the record is the whole day.
   std::int32_t minute = -1;
+  // A source of hours gives with each local day the sums of its hours'
+  // ETos and ETrs, mm/day; NaN for an incomplete day, and from a daily
+  // source.
+  Real32 ETos_hourly_sum = Real32(std::nan(""));
+  Real32 ETrs_hourly_sum = Real32(std::nan(""));
 };
 
 // What a read gave.
@@ -85,6 +91,9 @@ class StationSource {
   virtual unsigned PublishedET() const { return 0; }
   // What the reading found, said back as text (--dry-run).
   virtual std::string IntakeText() const { return {}; }
+  // Whether its records carry the sums of hourly values (a source of
+  // hours).
+  virtual bool GivesHourlySums() const { return false; }
 };
 
 }  // namespace etcross

@@ -264,6 +264,7 @@ std::string ParseSiteOption(std::string_view text, SiteValues& site) {
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
+  site.have_long = k == 4;
   if (k < 3) {
     return Join({"no ", kNames[k + 1],
                  ": the site needs LAT,ELEV,ZH,ZM "
@@ -416,6 +417,7 @@ std::string StationTable::ReadRow(std::string_view line, StationEntry& entry) {
   if (!cell(kLong).empty() && !ParseNumber(cell(kLong), &entry.site.LONG)) {
     return NotANumber("long", cell(kLong));
   }
+  entry.site.have_long = !cell(kLong).empty();
   entry.description.clear();
   if (!cell(kLayout).empty()) {
     entry.description = InFolder(folder_, cell(kLayout));

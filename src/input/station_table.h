@@ -19,10 +19,12 @@ namespace etcross {
 // A station's site as the fixed layout's site line gives it.
 struct SiteValues {
   Real32 LAT;   // latitude, decimal degrees, north positive
-  Real32 LONG;  // longitude, decimal degrees, east positive; not used
+  Real32 LONG;  // longitude, decimal degrees, east positive; used by the
+                // hourly step alone
   Real32 ELEV;  // elevation above sea level, m
   Real32 ZH;    // height of the humidity measurement, m
   Real32 ZM;    // height of the wind measurement, m
+  bool have_long = false;  // LONG was given (an hourly file needs it)
 };
 
 // Reads `LAT,ELEV,ZH,ZM[,LONG]`; returns why the text is not a site, or

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "outputs/data_package.h"
+#include "outputs/hourly_csv.h"
 #include "platform/civil_date.h"
 #include "platform/file_stem.h"
 #include "platform/join.h"
@@ -384,8 +385,8 @@ void PublishedColumns(std::vector<CsvColumn>& columns, unsigned published,
   }
 }
 
-std::vector<CsvTable> CsvTableList(const SolarForms& solar,
-                                   unsigned published) {
+std::vector<CsvTable> CsvTableList(const SolarForms& solar, unsigned published,
+                                   bool hourly) {
   using T = ColumnType;
   std::vector<CsvTable> tables;
 
@@ -411,6 +412,14 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar,
                 "reference ET as stored, after the "
                 "negative-value replacement: ");
   PublishedColumns(d, published, "mm/day", "");
+  if (hourly) {
+    d.push_back({"ETos_hourly_sum", T::kNumber, "mm/day",
+                 "the day's hourly ETos (hourly.csv) summed, negative hours "
+                 "included; empty when an hour its local clock shows is "
+                 "missing or undefined"});
+    d.push_back({"ETrs_hourly_sum", T::kNumber, "mm/day",
+                 "the same of the hourly ETrs"});
+  }
   tables.push_back(std::move(daily));
 
   CsvTable comparison{"comparison.csv",
@@ -496,13 +505,14 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar,
                   "J / 365 - 1.39) (ASCE-EWRI 2005, Eq. 24)"});
   }
   tables.push_back(std::move(site));
+  if (hourly) tables.push_back(HourlyTable());
   return tables;
 }
 
 void CsvTables::WriteHeaders(OutputFile& daily, OutputFile& comparison,
                              unsigned published) {
   published_ = published;
-  const std::vector<CsvTable> tables = CsvTableList({}, published);
+  const std::vector<CsvTable> tables = CsvTableList({}, published, hourly_);
   for (const CsvColumn& c : tables[0].columns) row_.Text(c.name);
   row_.WriteTo(daily);
   for (const CsvColumn& c : tables[1].columns) row_.Text(c.name);
@@ -560,6 +570,7 @@ std::string_view CsvTables::MakeDayRow(int maker, const DayOutputs& v) {
   for (const Real32 et : v.et) row.Real(et);
   if ((published_ & 1U) != 0) row.Real(d.PUBLISHED_ETO);
   if ((published_ & 2U) != 0) row.Real(d.PUBLISHED_ETR);
+  if (hourly_) row.Real(v.ETos_hourly_sum).Real(v.ETrs_hourly_sum);
   return row.End();
 }
 
@@ -650,7 +661,7 @@ void CsvTables::WritePublished(const Totals& t) {
 void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
                                    OutputFile& site, OutputFile& package) {
   const std::vector<CsvTable> tables =
-      CsvTableList(station_.solar, station_.published);
+      CsvTableList(station_.solar, station_.published, hourly_);
   for (const CsvColumn& c : tables[2].columns) row_.Text(c.name);
   row_.WriteTo(totals);
   for (const CsvColumn& c : tables[3].columns) row_.Text(c.name);

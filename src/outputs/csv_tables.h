@@ -89,6 +89,7 @@ struct StationFacts {
   // The network's own reference ET the input holds: bit 0 published_eto,
   // bit 1 published_etr (columns of daily.csv and the totals).
   unsigned published = 0;
+  bool hourly = false;  // an hourly file: its days' hourly sums are compared
 };
 StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year);
@@ -113,11 +114,16 @@ struct CsvTable {
 };
 
 // Every table --csv writes, in the data dictionary's order.
+// With hourly, daily.csv has the hourly sums and hourly.csv is listed.
 std::vector<CsvTable> CsvTableList(const SolarForms& solar = {},
-                                   unsigned published = 0);
+                                   unsigned published = 0, bool hourly = false);
 
 class CsvTables {
  public:
+  // The run reads an hourly file: daily.csv gives the day's sums of the
+  // hourly values, and the data dictionary describes hourly.csv. Before
+  // WriteHeaders.
+  void SetHourly(bool hourly) { hourly_ = hourly; }
   // The header rows of daily.csv and comparison.csv.
   void WriteHeaders(OutputFile& daily, OutputFile& comparison,
                     unsigned published = 0);
@@ -149,6 +155,7 @@ class CsvTables {
   // The texts kept by day of the year: day 1 to 366 of each such term,
   // day 0 for a day outside them.
   static constexpr std::size_t kDaysOfYearKept = 367;
+  bool hourly_ = false;
   CsvRow row_;  // comparison.csv's and the closing tables'
   StationFacts station_;
   // The station's key and title as the fields of a row, made once.

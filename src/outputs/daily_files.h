@@ -54,6 +54,8 @@ struct DayOutputs {
   Real32 ALBEDO1, A1, AK, BK, RBO, RB, RNKIM, AW, BW;
   // Aerodynamic and surface resistances, s/m.
   Real32 RAALF, RAGRS, RSALF, RSGRS;
+  // An hourly file's sums of the day's hourly ETos and ETrs, mm/day.
+  Real32 ETos_hourly_sum, ETrs_hourly_sum;
 };
 
 // The day's outputs from the state.

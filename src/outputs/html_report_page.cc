@@ -106,7 +106,10 @@ void HtmlReport::AppendHead(std::string& page) const {
       ((station_.published & 1U) != 0 ? SeriesSet{1} << kPublishedEtoSeries
                                       : 0) |
       ((station_.published & 2U) != 0 ? SeriesSet{1} << kPublishedEtrSeries
-                                      : 0);
+                                      : 0) |
+      (station_.hourly
+           ? (SeriesSet{1} << kETosHourlySum) | (SeriesSet{1} << kETrsHourlySum)
+           : 0);
   for (std::size_t k = 0; k < kPairTable.size(); ++k) {
     if (!Compared(kPairTable[k], series)) continue;
     page += ".p";

@@ -19,18 +19,20 @@ namespace etcross::html {
 
 // The lines' colours and dashes: the methods', from their rows. The pairs'
 // charts draw the k-th pair in the k-th method's.
-// A pair past the methods' count (a published ET's) takes the colour of
-// the method it compares.
+// A pair past the methods' count (a published ET's, an hourly sum's)
+// takes the colour of the method it compares.
 constexpr auto MethodStyles(std::string_view MethodInfo::*style) {
   std::array<std::string_view, kPairTable.size()> styles{};
   for (std::size_t k = 0; k < styles.size(); ++k) {
-    styles[k] = kMethods[k < kMethodCount ? k : kPairTable[k].Y].*style;
+    const std::size_t m = k < kMethodCount                 ? k
+                          : kPairTable[k].Y < kMethodCount ? kPairTable[k].Y
+                                                           : kPairTable[k].X;
+    styles[k] = kMethods[m].*style;
   }
   return styles;
 }
 constexpr auto kColours = MethodStyles(&MethodInfo::colour);
 constexpr auto kDashes = MethodStyles(&MethodInfo::dash);
-static_assert(kPairTable.size() <= kColours.size());
 
 constexpr std::array<std::string_view, 12> kMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -40,6 +40,7 @@ void CsvOutput::Start(SeriesSet series) {
   // The network's own ET: bit 0 published_eto, bit 1 published_etr.
   const unsigned published = ((series >> kPublishedEtoSeries) & 1U) |
                              (((series >> kPublishedEtrSeries) & 1U) << 1);
+  tables_.SetHourly((series & kHourlySumSeries) != 0);
   tables_.WriteHeaders(files_.daily, files_.comparison, published);
 }
 

@@ -176,6 +176,8 @@ bool Wanted(const OutputEntry& entry, const RunOptions& options) {
       return options.html;
     case OutputKind::kCheck:
       return options.check;
+    case OutputKind::kHourlyCsv:
+      return options.csv && !options.time_zone.empty();
   }
   return false;
 }

@@ -70,12 +70,13 @@ struct RunFiles {
   OutputFile annual_csv;      // --csv
   OutputFile site_csv;        // --csv
   OutputFile data_package;    // --csv
+  OutputFile hourly_csv;      // --csv of an hourly file (--time-zone)
   OutputFile html;            // --html
   OutputFile checks_csv;      // --check
 };
 
 // Which option asks for an output.
-enum class OutputKind { kAlways, kCsv, kHtml, kCheck };
+enum class OutputKind { kAlways, kCsv, kHtml, kCheck, kHourlyCsv };
 
 struct OutputEntry {
   std::string_view name;  // in the output folder; empty for the report
@@ -84,7 +85,7 @@ struct OutputEntry {
 };
 
 // Every output of a run, in the order they are opened.
-inline constexpr std::array<OutputEntry, 15> kOutputTable = {{
+inline constexpr std::array<OutputEntry, 16> kOutputTable = {{
     {"", [](RunFiles& f) -> OutputFile& { return f.report; },
      OutputKind::kAlways},
     {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
@@ -113,6 +114,8 @@ inline constexpr std::array<OutputEntry, 15> kOutputTable = {{
     {"datapackage.json",
      [](RunFiles& f) -> OutputFile& { return f.data_package; },
      OutputKind::kCsv},
+    {"hourly.csv", [](RunFiles& f) -> OutputFile& { return f.hourly_csv; },
+     OutputKind::kHourlyCsv},
     {"report.html", [](RunFiles& f) -> OutputFile& { return f.html; },
      OutputKind::kHtml},
     {"checks.csv", [](RunFiles& f) -> OutputFile& { return f.checks_csv; },

@@ -122,6 +122,8 @@ void HandOverDay(const ProgramState& s, Pass& p, bool left_out) {
   day.read = p.record.read;
   day.bounds = p.record.bounds;
   day.left_out = left_out;
+  day.ETos_hourly_sum = p.record.ETos_hourly_sum;
+  day.ETrs_hourly_sum = p.record.ETrs_hourly_sum;
   // Its number among its month's days so far, those left out counted.
   day.KNT = s.store.IDY(obs.M) + s.store.LEFT(obs.M);
   p.setup.days.Commit();
@@ -142,7 +144,14 @@ void ProcessRecord(ProgramState& s, Pass& p) {
   }
   UpdateCalendarAndDaylight(obs.YEAR, s.site.LAT, s.cal);
   DayResults results = ComputeDay(obs, s.driver.I, s);
-  const bool left_out = p.setup.skip_undefined && MarkUndefined(obs, results);
+  bool left_out = p.setup.skip_undefined && MarkUndefined(obs, results);
+  // An hourly file's sums are compared with the methods: a day without
+  // them is left out of every fit, as one with a method undefined.
+  const bool hourly = (s.store.present & kHourlySumSeries) != 0;
+  if (hourly && (std::isnan(p.record.ETos_hourly_sum.value()) ||
+                 std::isnan(p.record.ETrs_hourly_sum.value()))) {
+    left_out = true;
+  }
   const bool first_pass = s.driver.ITRG == -1;
   NegativeSink& negatives = first_pass && p.setup.shortcut != nullptr
                                 ? *p.setup.shortcut
@@ -156,6 +165,10 @@ void ProcessRecord(ProgramState& s, Pass& p) {
   if ((s.store.present & kPublishedSeries) != 0) {
     s.store.ET[kPublishedEtoSeries](s.store.KNT, obs.M) = obs.PUBLISHED_ETO;
     s.store.ET[kPublishedEtrSeries](s.store.KNT, obs.M) = obs.PUBLISHED_ETR;
+  }
+  if (hourly) {
+    s.store.ET[kETosHourlySum](s.store.KNT, obs.M) = p.record.ETos_hourly_sum;
+    s.store.ET[kETrsHourlySum](s.store.KNT, obs.M) = p.record.ETrs_hourly_sum;
   }
   p.source->DayComputed(s.w.WD);
   if (!first_pass) return;
@@ -268,7 +281,8 @@ RunStatus RunHeaderAndPasses(ProgramState& s, Pass& p) {
   s.store.present =
       kMethodSeries |
       ((published & 1U) != 0 ? SeriesSet{1} << kPublishedEtoSeries : 0) |
-      ((published & 2U) != 0 ? SeriesSet{1} << kPublishedEtrSeries : 0);
+      ((published & 2U) != 0 ? SeriesSet{1} << kPublishedEtrSeries : 0) |
+      (p.source->GivesHourlySums() ? kHourlySumSeries : 0);
   for (RunOutput* out : setup.outputs) out->Start(s.store.present);
   if (status.ok()) {
     for (RunOutput* out : setup.outputs) {
@@ -281,6 +295,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, Pass& p) {
   if (!setup.key.empty()) station.key = setup.key;
   station.solar = setup.solar;
   station.published = published;
+  station.hourly = p.source->GivesHourlySums();
   for (RunOutput* out : setup.outputs) out->Begin(s.site, station);
   return RunBothPasses(s, p);
 }

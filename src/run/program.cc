@@ -11,6 +11,7 @@
 #include "input/station_table.h"
 #include "platform/diagnostic.h"
 #include "platform/join.h"
+#include "platform/local_clock.h"
 #include "run/network.h"
 #include "run/run.h"
 
@@ -41,7 +42,7 @@ void OptionError(CommandLine& cl, std::string message) {
   cl.error = std::move(message);
 }
 
-constexpr std::array<CommandOption, 19> kOptions = {{
+constexpr std::array<CommandOption, 21> kOptions = {{
     {'o', "output-dir", "DIR",
      "write the six fixed-name files and every added output in DIR, created "
      "with its parents when missing (default: the current folder)",
@@ -151,6 +152,20 @@ constexpr std::array<CommandOption, 19> kOptions = {{
        }
        cl.options.solar.stated = true;
      }},
+    {0, "time-zone", "ZONE",
+     "the local clock of an hourly file: an IANA zone of the time-zone "
+     "database (America/Los_Angeles, daylight saving as it has it) or a "
+     "fixed offset (UTC-08:00); required for an hourly file",
+     [](CommandLine& cl, std::string_view v) {
+       LocalClock clock;
+       std::string why = clock.Set(v);
+       if (!why.empty()) return OptionError(cl, Join({"--time-zone: ", why}));
+       cl.options.time_zone = std::string(v);
+     }},
+    {0, "hour-ending", "",
+     "an hourly file's hour labels 1 to 24 end their hour (24 is the hour "
+     "from 23:00), rather than 0 to 23 starting it",
+     [](CommandLine& cl, std::string_view) { cl.options.hour_ending = true; }},
     {0, "stations", "TABLE",
      "run every station of a network's station table, each into a folder "
      "of its own in the output folder",

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "outputs/hourly_csv.h"
 #include "outputs/negative_log.h"
 #include "outputs/run_outputs.h"
 #include "platform/join.h"
@@ -51,11 +52,15 @@ struct Outputs {
       page = std::make_unique<PageOutput>(f.html, checks.checks(),
                                           memory.chart_days);
     }
+    if (options.csv && !options.time_zone.empty()) {
+      hourly = std::make_unique<HourlyCsv>(f.hourly_csv);
+    }
   }
   std::vector<RunOutput*> List() {
     std::vector<RunOutput*> list = {&report, &checks, &daily};
     if (csv) list.push_back(csv.get());
     if (page) list.push_back(page.get());
+    if (hourly) list.push_back(hourly.get());
     return list;
   }
   std::vector<DaySink*> DaySinks() {
@@ -66,8 +71,9 @@ struct Outputs {
   ReportOutput report;
   ChecksOutput checks;  // every run; listed with --check
   DailyFilesOutput daily;
-  std::unique_ptr<CsvOutput> csv;    // with --csv
-  std::unique_ptr<PageOutput> page;  // with --html
+  std::unique_ptr<CsvOutput> csv;     // with --csv
+  std::unique_ptr<PageOutput> page;   // with --html
+  std::unique_ptr<HourlyCsv> hourly;  // with --csv, of an hourly file
 };
 
 // One line for the findings of the checks: how many, in the header and
@@ -163,7 +169,8 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err,
   }
   Outputs outputs(options, *files, memory);
   std::unique_ptr<StationSource> source;
-  status = OpenStationSource(options, files->input, source);
+  status =
+      OpenStationSource(options, files->input, source, outputs.hourly.get());
   if (status.ok()) {
     status = RunSource(options, *source, *files, outputs, console, input_bytes,
                        memory, *state);

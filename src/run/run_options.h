@@ -47,6 +47,10 @@ struct RunOptions {
   // The clear-sky radiation and the declination of every method (--rso,
   // --declination); the hourly step reads them too.
   SolarForms solar;
+  // An hourly file's local clock (--time-zone; empty: none given, and the
+  // file must be daily), and whether its hour labels end their hour.
+  std::string time_zone;
+  bool hour_ending = false;
 
   // Test seam: make the input's reads, or the writes of the output whose
   // path is fail_write_path, fail with fault_errno after so many bytes.

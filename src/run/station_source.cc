@@ -25,12 +25,13 @@ std::string TitleOf(const RunOptions& options) {
 }  // namespace
 
 RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
-                            std::unique_ptr<StationSource>& source) {
+                            std::unique_ptr<StationSource>& source,
+                            HourSink* hours) {
   // A preamble before the header row is looked through only when the
   // user described a delimited file.
   const bool described = options.have_site || !options.columns.empty() ||
                          !options.layout.empty() || !options.missing.empty() ||
-                         !options.title.empty();
+                         !options.title.empty() || !options.time_zone.empty();
   bool delimited = options.no_header;
   RunStatus status =
       delimited ? RunStatus{}
@@ -41,12 +42,14 @@ RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
     // codes it has none: an option meant for another file is a mistake.
     if (options.have_site || !options.title.empty() ||
         !options.columns.empty() || !options.layout.empty() ||
-        !options.missing.empty()) {
+        !options.missing.empty() || !options.time_zone.empty() ||
+        options.hour_ending) {
       return NotStarted(
           options.input,
           "not a delimited station file (its first line is no header row): "
-          "--site, --title, --columns, --layout and --missing are for "
-          "delimited files; the fixed layout's header gives the site");
+          "--site, --title, --columns, --layout, --missing, --time-zone "
+          "and --hour-ending are for delimited files; the fixed layout's "
+          "header gives the site");
     }
     source = std::make_unique<FixedLayoutSource>(input, options.input);
     return {};
@@ -60,6 +63,23 @@ RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
     return NotStarted(options.input,
                       "a delimited station file needs its site: --site "
                       "LAT,ELEV,ZH,ZM (a site value is never assumed)");
+  }
+  if (!options.time_zone.empty()) {
+    if (!options.site.have_long) {
+      return NotStarted(options.input,
+                        "an hourly file needs the site's longitude (east "
+                        "positive): --site LAT,ELEV,ZH,ZM,LONG (the sun's "
+                        "hour angle is never guessed)");
+    }
+    setup.columns.hour_ending =
+        setup.columns.hour_ending || options.hour_ending;
+    source = std::make_unique<HourlySource>(
+        input, std::move(setup), options.time_zone, options.solar.rso, hours);
+    return {};
+  }
+  if (options.hour_ending) {
+    return NotStarted(options.input,
+                      "--hour-ending is for an hourly file (--time-zone)");
   }
   source = std::make_unique<DelimitedSource>(input, std::move(setup));
   return {};

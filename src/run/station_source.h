@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "input/hourly_source.h"
 #include "input/line_source.h"
 #include "input/source.h"
 #include "run/run_options.h"
@@ -15,7 +16,10 @@ namespace etcross {
 // --missing; else the fixed layout, whose header holds its site and
 // title. Refuses (exit 2) the options of the other form, and a delimited
 // file without --site: a site value is never assumed.
+// With --time-zone the delimited file is hourly: its source gives local
+// days and passes each hour of the first pass to hours (none: nullptr).
 RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
-                            std::unique_ptr<StationSource>& source);
+                            std::unique_ptr<StationSource>& source,
+                            HourSink* hours = nullptr);
 
 }  // namespace etcross

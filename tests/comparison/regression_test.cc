@@ -111,12 +111,12 @@ TEST(CompareMonthsTest,
   EXPECT_EQ(static_cast<double>(store->ET[kETrs](2, 5)), 2.0);
 }
 
-// The seven pairs fitted together, sharing each method's sums, give the
+// The pairs fitted together, sharing each method's sums, give the
 // very floats of fitting each pair alone.
 TEST(CompareMonthsTest, TheSameFitsAsEachPairAlone) {
   auto store = std::make_unique<SampleStore>();
   SizeStore(*store, kSlotsPerMonth);  // as a run of 25 years or more does
-  store->present = kMethodSeries | kPublishedSeries;  // every series filled
+  store->present = static_cast<SeriesSet>((SeriesSet{1} << kSeriesCount) - 1);
   std::mt19937 random(1414);
   std::uniform_real_distribution<float> et(-0.5F, 14.0F);
   for (std::int32_t IM = 1; IM <= 12; ++IM) {

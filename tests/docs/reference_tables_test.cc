@@ -139,7 +139,7 @@ std::vector<std::string> Split(std::string_view text, char by) {
 
 TEST(ReferenceTablesTest, EveryColumnItsHeadersAndItsUnits) {
   const std::vector<Row> rows = Table("| Quantity | Recognised headers |");
-  ASSERT_EQ(rows.size(), 11u);
+  ASSERT_EQ(rows.size(), 13u);
   for (const ColumnInfo& column : kColumns) {
     SCOPED_TRACE(std::string(column.name));
     const Row* row = QuantityRow(rows, column.name);

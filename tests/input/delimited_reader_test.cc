@@ -284,8 +284,8 @@ TEST(StationLayoutTest, EntriesAndHeadersThatCannotBeRead) {
     std::string error_contains;
   };
   const Case cases[] = {
-      {"unknown quantity", "date,tmax,tmin,rs,wind,ea", "tmean=T:degC",
-       "unknown quantity 'tmean'"},
+      {"unknown quantity", "date,tmax,tmin,rs,wind,ea", "tsoil=T:degC",
+       "unknown quantity 'tsoil'"},
       {"unknown unit", "date,tmax,tmin,rs,wind,ea", "wind:furlongs/day",
        "wind: unknown unit 'furlongs/day'"},
       {"a factor that is no number", "date,tmax,tmin,rs,wind,ea",

@@ -2413,6 +2413,30 @@ class Documentation(unittest.TestCase):
                             reference.index("## The report for the eye")]
         tables = markdown_tables(section, "| Column | Unit | What it is |")
         manual = manual_section("TABLES AND PAGE")
+        # The last table is hourly.csv, of an hourly file: a day of 24
+        # hours, run with its clock.
+        with Folder() as d:
+            rows = ["date,hour,tmean,tdew,rs,wind"]
+            rows += [f"2015-07-01,{h},{20 + h % 7},8,{max(0, 3 - abs(h - 12) / 3)},2"
+                     for h in range(24)]
+            d.write("hourly.csv", ("\n".join(rows) + "\n").encode())
+            status, _, err = run(["--csv", "--time-zone", "UTC-08:00",
+                                  "--site", "39.5,1200,2,2,-118.8",
+                                  "--rso", "elevation", "--declination",
+                                  "methods", "-o", "out", "hourly.csv"],
+                                 d.path)
+            self.assertEqual(status, 0, err)
+            hourly = json.loads(d.read("out/datapackage.json"))
+        self.assertEqual(len(hourly["resources"]),
+                         len(package["resources"]) + 1)
+        self.assertEqual(hourly["resources"][-1]["path"], "hourly.csv")
+        package["resources"].append(hourly["resources"][-1])
+        # An hourly file's daily.csv: the sums after the daily columns,
+        # named in the manual page.
+        daily = [f["name"] for f in hourly["resources"][0]["schema"]["fields"]]
+        self.assertEqual(daily[-2:], ["ETos_hourly_sum", "ETrs_hourly_sum"])
+        for name in daily[-2:]:
+            self.assertTrue(has_word(manual, name), name)
         self.assertEqual(len(tables), len(package["resources"]))
         for resource, table in zip(package["resources"], tables):
             fields = [(f["name"], f.get("unit", ""))

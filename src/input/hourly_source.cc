@@ -1,0 +1,323 @@
+#include "input/hourly_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "platform/civil_date.h"
+#include "platform/join.h"
+
+namespace etcross {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// The civil date of a day number (days since 1970-01-01).
+void CivilDate(std::int64_t z, std::int32_t* y, std::int32_t* m,
+               std::int32_t* d) {
+  z += 719468;
+  const std::int64_t era = FloorDiv(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe =
+      (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  *d = static_cast<std::int32_t>(doy - (153 * mp + 2) / 5 + 1);
+  *m = static_cast<std::int32_t>(mp < 10 ? mp + 3 : mp - 9);
+  *y = static_cast<std::int32_t>(yoe + era * 400 + (*m <= 2 ? 1 : 0));
+}
+
+std::string ClockTime(std::int64_t local) {
+  std::int32_t y, m, d;
+  CivilDate(FloorDiv(local, kDay), &y, &m, &d);
+  const std::int64_t minute = (local - FloorDiv(local, kDay) * kDay) / 60;
+  std::string hh = std::to_string(minute / 60);
+  if (hh.size() < 2) hh = "0" + hh;
+  return Join({IsoDate(y, m, d), " ", hh, ":00"});
+}
+
+}  // namespace
+
+void HourlyDays::Set(const HourlySite& site, const LocalClock& clock,
+                     ClearSkyForm rso) {
+  site_ = site;
+  clock_ = &clock;
+  rso_ = rso;
+  Restart();
+}
+
+void HourlyDays::Restart() {
+  carry_ = CloudinessCarry();
+  day_open_ = false;
+  pending_ = false;
+  have_last_ = false;
+  held_ = false;
+  ended_ = false;
+}
+
+ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
+                                 RowFailure* failure) {
+  const ReadOutcome outcome = rows.Next(src, row_, failure);
+  if (outcome != ReadOutcome::kDone) return outcome;
+  row_line_ = src.line_number();
+  auto refuse = [&](std::string why) {
+    if (failure != nullptr) {
+      failure->column = Column::kHour;
+      failure->text.clear();
+      failure->why = std::move(why);
+      failure->whole_row = true;
+    }
+    return ReadOutcome::kUnreadable;
+  };
+  const RowTime& time = rows.time();
+  row_minute_ = time.minute;
+  row_local_ = DayNumber(row_.YEAR, row_.M, row_.DAY) * kDay + time.minute * 60;
+  const ClockReading r = clock_->Read(row_local_);
+  const std::string when = ClockTime(row_local_);
+  if (r.occurs == ClockReading::Occurs::kSkipped) {
+    return refuse(
+        Join({"the hour ", when, " is not on the clock of ", clock_->name(),
+              " (it goes forward then); nothing was replaced"}));
+  }
+  int occurrence = 0;
+  if (time.has_offset) {
+    // The row's own offset says which occurrence it is.
+    const int n = r.occurs == ClockReading::Occurs::kTwice ? 2 : 1;
+    occurrence = -1;
+    for (int k = 0; k < n; ++k) {
+      if (r.offset[static_cast<std::size_t>(k)] == time.offset) occurrence = k;
+    }
+    if (occurrence < 0) {
+      return refuse(
+          Join({"the hour ", when, " has the offset ", OffsetText(time.offset),
+                ", not that of ", clock_->name(), " then (",
+                OffsetText(r.offset[0]), ")"}));
+    }
+  } else if (r.occurs == ClockReading::Occurs::kTwice && have_last_ &&
+             last_local_ == row_local_ && last_occurrence_ == 0) {
+    // A repeated hour given twice: the second row is its second showing.
+    occurrence = 1;
+  }
+  const auto k = static_cast<std::size_t>(occurrence);
+  row_utc_ = r.utc[k];
+  row_offset_ = r.offset[k];
+  row_standard_ = r.standard_offset[k];
+  if (have_last_ && row_utc_ <= last_utc_) {
+    return refuse(Join({"the hour ", when,
+                        row_utc_ == last_utc_
+                            ? " is given again"
+                            : " comes after a later one (hours out of order)",
+                        "; nothing was replaced"}));
+  }
+  have_last_ = true;
+  last_local_ = row_local_;
+  last_utc_ = row_utc_;
+  last_occurrence_ = occurrence;
+  pending_ = true;
+  return ReadOutcome::kDone;
+}
+
+void HourlyDays::AddHour() {
+  // The period's midpoint in standard time: its date's day of the year J
+  // and its hour; the standard meridian from the standard offset.
+  const std::int64_t mid = row_utc_ + row_standard_ * 60 + 1800;
+  const std::int64_t standard_day = FloorDiv(mid, kDay);
+  std::int32_t y, m, d;
+  CivilDate(standard_day, &y, &m, &d);
+  const auto J =
+      static_cast<std::int32_t>(standard_day - DayNumber(y, 1, 1) + 1);
+  const Real32 T_MID = static_cast<double>(mid - standard_day * kDay) / 3600;
+  const Real32 LZ = -row_standard_ / 4.0;
+  const HourSun sun = ComputeHourSun(site_, LZ, J, T_MID);
+  HourWeather w;
+  w.T = row_.TMAX;
+  w.EA = row_.EDPT;
+  w.RS = row_.RS;
+  w.UZ = row_.WD;
+  HourTerms t;
+  if (rso_ == ClearSkyForm::kFull) {
+    const Real32 PX =
+        101.3_f32 * pow32((293 - 0.0065_f32 * site_.ELEV) / 293, 5.26_f32);
+    const Real32 SIN = sun.SINBETA < 0.01_f32 ? Real32(0.01_f32) : sun.SINBETA;
+    t.RSO =
+        sun.RA * ClearSkyTransmissivity(PX, PrecipitableWater(PX, w.EA), SIN);
+  } else {
+    t.RSO = (0.75_f32 + 2E-5_f32 * site_.ELEV) * sun.RA;
+  }
+  t.FCD = CloudinessFraction(sun, w.RS, t.RSO, carry_);
+  ComputeHourReference(site_, w, t);
+  day_.Add(w, row_.RF, t.ETos, t.ETrs);
+  last_line_ = row_line_;
+  if (sink_ != nullptr) {
+    HourOutputs h;
+    h.local = row_local_;
+    h.offset = row_offset_;
+    h.YEAR = row_.YEAR;
+    h.M = row_.M;
+    h.DAY = row_.DAY;
+    h.HOUR = row_minute_ / 60;
+    h.w = w;
+    h.RAIN = row_.RF;
+    h.RA = sun.RA;
+    h.t = t;
+    sink_->Hour(h);
+  }
+  pending_ = false;
+}
+
+void HourlyDays::FinishDay() {
+  last_.day = day_.DayObservation();
+  last_.ETos_sum = day_.ETos_sum();
+  last_.ETrs_sum = day_.ETrs_sum();
+  last_.hours = day_.hours();
+  last_.given = day_.added();
+  last_.first_line = first_line_;
+  last_.last_line = last_line_;
+  day_open_ = false;
+}
+
+ReadOutcome HourlyDays::Next(DelimitedReader& rows, LineSource& src,
+                             HourlyDayRead* out, RowFailure* failure) {
+  if (held_) {
+    held_ = false;
+    *out = last_;
+    return ReadOutcome::kDone;
+  }
+  for (;;) {
+    if (!pending_) {
+      if (ended_) return ReadOutcome::kEndOfFile;
+      const ReadOutcome outcome = ReadHour(rows, src, failure);
+      if (outcome == ReadOutcome::kUnreadable) return outcome;
+      if (outcome == ReadOutcome::kEndOfFile) {
+        if (src.error() != 0 || !day_open_) return ReadOutcome::kEndOfFile;
+        ended_ = true;
+        FinishDay();
+        *out = last_;
+        return ReadOutcome::kDone;
+      }
+    }
+    const std::int64_t row_day = FloorDiv(row_local_, kDay);
+    if (day_open_ && row_day != day_number_) {
+      FinishDay();
+      *out = last_;
+      return ReadOutcome::kDone;
+    }
+    if (!day_open_) {
+      day_open_ = true;
+      day_number_ = row_day;
+      day_.Start(row_.YEAR, row_.M, row_.DAY, row_.DOY,
+                 clock_->HoursInDay(row_day));
+      first_line_ = row_line_;
+    }
+    AddHour();
+  }
+}
+
+}  // namespace etcross
+
+namespace etcross {
+
+HourlySource::HourlySource(LineSource& input, DelimitedSetup setup,
+                           std::string_view zone, ClearSkyForm rso,
+                           HourSink* hours)
+    : input_(input), setup_(std::move(setup)), hours_(hours), rso_(rso) {
+  setup_.columns.hourly = true;
+  clock_.Set(zone);
+}
+
+RunStatus HourlySource::ReadHeader(SiteHeader& site, std::int32_t& year,
+                                   HeaderFacts& facts) {
+  const std::string why = rows_.ReadHeader(input_, setup_.columns);
+  if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
+  if (!why.empty()) {
+    return RunStatus::Fail(kExitNotStarted, setup_.name, 1, why);
+  }
+  site.LAT = setup_.site.LAT;
+  site.LONG = setup_.site.LONG;
+  site.ELEV = setup_.site.ELEV;
+  site.ZH = setup_.site.ZH;
+  site.ZM = setup_.site.ZM;
+  const std::string& title = setup_.title;
+  site.SITE.fill(' ');
+  title.copy(site.SITE.data(), std::min(title.size(), site.SITE.size()));
+  facts.title_length = title.size();
+  facts.title.first_line = facts.title.last_line = 1;
+  facts.title.first_quoted = true;
+  facts.site_line.first_line = facts.site_line.last_line = 1;
+  HourlySite hourly_site;
+  hourly_site.LAT = site.LAT;
+  hourly_site.LONG = site.LONG;
+  hourly_site.ELEV = site.ELEV;
+  hourly_site.ZM = site.ZM;
+  days_.Set(hourly_site, clock_, rso_);
+  Observation first;
+  RowFailure failure;
+  year = year_ = 0;
+  switch (rows_.Next(input_, first, &failure)) {
+    case ReadOutcome::kDone:
+      year = year_ = first.YEAR;
+      [[fallthrough]];
+    case ReadOutcome::kUnreadable:
+      if (!input_.StepBack()) return ReadFailed(setup_.name, errno);
+      break;
+    case ReadOutcome::kEndOfFile:
+      if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
+      break;
+  }
+  return {};
+}
+
+bool HourlySource::Rewind() {
+  hours_ = nullptr;
+  days_.SetSink(nullptr);
+  return input_.Rewind();
+}
+
+SourceRead HourlySource::Next(std::int32_t /*I*/, SourceRecord& record,
+                              RunStatus& stop) {
+  days_.SetSink(hours_);
+  RowFailure failure;
+  HourlyDayRead day;
+  switch (days_.Next(rows_, input_, &day, &failure)) {
+    case ReadOutcome::kDone:
+      record.day = day.day;
+      year_ = record.day.YEAR;
+      record.read = ReadShape{};
+      // The day's findings name the line of its first hour.
+      record.read.first_line = record.read.last_line = day.first_line;
+      // The same rows read again give the same day: plain for the replay.
+      record.read.plain = true;
+      record.minute = -1;
+      record.ETos_hourly_sum = day.ETos_sum;
+      record.ETrs_hourly_sum = day.ETrs_sum;
+      return SourceRead::kRecord;
+    case ReadOutcome::kEndOfFile:
+      if (input_.error() != 0) {
+        stop = ReadFailed(setup_.name, input_.error());
+        return SourceRead::kStop;
+      }
+      return SourceRead::kEnd;
+    case ReadOutcome::kUnreadable:
+      break;
+  }
+  if (failure.whole_row) {
+    stop =
+        DataStopped(setup_.name, input_.line_number(), std::move(failure.why));
+    return SourceRead::kStop;
+  }
+  const std::string_view header = rows_.HeaderOf(failure.column);
+  stop =
+      DataStopped(setup_.name, input_.line_number(),
+                  Join({"cannot read ",
+                        kColumns[static_cast<std::size_t>(failure.column)].name,
+                        header.empty() ? "" : " (column '", header,
+                        header.empty() ? "" : "')", " from '", failure.text,
+                        "': ", failure.why}));
+  return SourceRead::kStop;
+}
+
+}  // namespace etcross
