@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "input/layouts.h"
 #include "platform/join.h"
 
 namespace etcross {
@@ -11,9 +12,18 @@ RunStatus ChooseColumns(const std::string& layout, std::string_view entries,
                         std::string_view missing, ColumnChoice& columns) {
   if (!layout.empty()) {
     std::int64_t line = 0;
-    std::string why = ReadDescriptionFile(layout, columns, &line);
+    const std::string path = LayoutPath({}, layout);
+    std::string why = ReadDescriptionFile(path, columns, &line);
     if (!why.empty()) {
-      return RunStatus::Fail(kExitNotStarted, layout, line, std::move(why));
+      if (line == 0) {
+        std::string names;
+        for (const std::string& name : InstalledLayouts()) {
+          names += names.empty() ? "" : ", ";
+          names += name;
+        }
+        if (!names.empty()) why += Join({" (installed layouts: ", names, ")"});
+      }
+      return RunStatus::Fail(kExitNotStarted, path, line, std::move(why));
     }
   }
   std::string why = ParseColumnEntries(entries, columns);

@@ -193,7 +193,7 @@ std::string IntakeText(const Intake& intake, std::string_view file) {
     if (s.size() < width) text.append(width - s.size(), ' ');
     text += ' ';
   };
-  pad("item", 13);
+  pad("item", 14);
   pad("column", 16);
   pad("unit", 12);
   pad("conversion", 30);
@@ -207,7 +207,7 @@ std::string IntakeText(const Intake& intake, std::string_view file) {
     if (r.item == "humidity" || r.item == "lines" || r.item == "ignored") {
       continue;
     }
-    pad(r.item, 13);
+    pad(r.item, 14);
     pad(Join({r.position, " '", r.header, "'"}), 16);
     pad(r.unit, 12);
     pad(r.conversion, 30);

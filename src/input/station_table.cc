@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "input/delimited_text.h"
+#include "input/layouts.h"
 #include "platform/diagnostic.h"
 #include "platform/file_stem.h"
 #include "platform/join.h"
@@ -420,7 +421,7 @@ std::string StationTable::ReadRow(std::string_view line, StationEntry& entry) {
   entry.site.have_long = !cell(kLong).empty();
   entry.description.clear();
   if (!cell(kLayout).empty()) {
-    entry.description = InFolder(folder_, cell(kLayout));
+    entry.description = LayoutPath(folder_, cell(kLayout));
   }
   entry.columns = std::string(cell(kColumnsCell));
   entry.missing = std::string(cell(kMissing));

@@ -2548,6 +2548,17 @@ class Installed(unittest.TestCase):
             r = subprocess.run([program, "--version"], capture_output=True)
             self.assertEqual(r.returncode, 0)
             self.assertRegex(r.stdout, rb"^etcross \d+\.\d+\.\d+\n$")
+            # The networks' layouts installed and found by their names.
+            self.assertTrue(os.path.isfile(os.path.join(
+                prefix.path, "share/etcross/layouts/agrimet.layout")))
+            r = subprocess.run(
+                [program, "--dry-run", "--layout", "agrimet", "--site",
+                 "39.4575,1208.5,2,3",
+                 os.path.join(SOURCE_DIR, "examples", "networks",
+                              "FALLON_NV_2015_agrimet_units.csv")],
+                cwd=d.path, capture_output=True)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn(b"published_etr  9 'ETRS'", r.stdout)
             d.write("station.dat", station_text())
             r = subprocess.run([program, "station.dat", "-o", "out"],
                                cwd=d.path, capture_output=True)

@@ -330,8 +330,8 @@ TEST(IntakeTest, DryRunSaysTheIntakeAndWritesNothing) {
   EXPECT_FALSE(folder.Exists("never"));
   EXPECT_FALSE(folder.Exists("report.txt"));
   for (const char* said :
-       {"tmax          5 'TX'           0.1 degC     x / 10",
-        "rs            6 'Q'            J/cm2        x / 100",
+       {"tmax           5 'TX'           0.1 degC     x / 10",
+        "rs             6 'Q'            J/cm2        x / 100",
         "header on line 16; 15 lines before it, 1 blank", "5 rows read",
         "humidity: rh:"}) {
     EXPECT_NE(r.console.find(said), std::string::npos) << said << r.console;
@@ -347,6 +347,46 @@ TEST(IntakeTest, DryRunSaysTheIntakeAndWritesNothing) {
                       "x", kHolyoke});
   EXPECT_EQ(stopped.status, 2);
   EXPECT_FALSE(folder.Exists("x"));
+}
+
+// The networks' layouts, installed with the program and found from the
+// build tree: each reads its network's file as the explicit columns do.
+TEST(IntakeTest, InstalledLayoutsByName) {
+  ScratchFolder folder;
+  struct Case {
+    const char* layout;
+    std::vector<std::string> explicit_args;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"knmi", kDeBiltArgs, kDeBilt},
+      {"coagmet", kHolyokeArgs, kHolyoke},
+      {"geosphere", kGrazArgs, kGraz},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const std::string a = std::string("a_") + c.layout;
+    const std::string b = std::string("b_") + c.layout;
+    ASSERT_EQ(folder.RunArgs(With(c.explicit_args, {"--csv", "-o", a, c.file}))
+                  .status,
+              0);
+    const RunResult r =
+        folder.RunArgs({"--layout", c.layout, "--site", c.explicit_args[1],
+                        "--csv", "-o", b, c.file});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    for (const char* m : {"ETrs", "ETos", "TMAX", "RS", "WD", "EDPT"}) {
+      EXPECT_EQ(Column(folder.Read(a + "/daily.csv"), m),
+                Column(folder.Read(b + "/daily.csv"), m))
+          << m;
+    }
+  }
+  const RunResult none =
+      folder.RunArgs({"--layout", "nosuch", "--site", "40,100,2,2", kGraz});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.errors.find("installed layouts: agrimet, cimis, coagmet, "
+                             "geosphere, knmi"),
+            std::string::npos)
+      << none.errors;
 }
 
 // --no-header: columns by position; a data frame's index column ignored.
