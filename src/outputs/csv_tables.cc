@@ -385,6 +385,46 @@ void PublishedColumns(std::vector<CsvColumn>& columns, unsigned published,
   }
 }
 
+namespace {
+
+// site.csv: the station's one row.
+CsvTable SiteTable(const SolarForms& solar) {
+  using T = ColumnType;
+  CsvTable site{"site.csv", "site", "the station, one row", {}};
+  auto& st = site.columns;
+  StationColumns(st);
+  st.push_back(
+      {"latitude", T::kNumber, "degrees", "decimal degrees, north positive"});
+  st.push_back({"longitude", T::kNumber, "degrees",
+                "as the site line gives it (not used by the methods)"});
+  st.push_back({"elevation", T::kNumber, "m", "above sea level"});
+  st.push_back({"zh", T::kNumber, "m", "height of the humidity measurement"});
+  st.push_back({"zm", T::kNumber, "m", "height of the wind measurement"});
+  st.push_back({"first_date", T::kDate, "",
+                "the earliest date of the records; empty when none"});
+  st.push_back({"last_date", T::kDate, "",
+                "the latest date of the records; empty when none"});
+  st.push_back({"days", T::kInteger, "days", "daily records read"});
+  st.push_back({"days_left_out", T::kInteger, "days",
+                "records read but left out of the comparisons"});
+  // Written where --rso or --declination was given.
+  if (solar.stated) {
+    st.push_back({"rso", T::kString, "",
+                  "the clear-sky radiation RSO of every method: elevation, "
+                  "(0.75 + 2e-5 elevation) RA; full, RA (KB + KD) from the "
+                  "site's pressure, the day's precipitable water and the "
+                  "sun's angle weighted over the day (ASCE-EWRI 2005, "
+                  "Appendix D)"});
+    st.push_back({"declination", T::kString, "",
+                  "the solar declination in RA of every method: methods, "
+                  "0.4093 sin(2 pi (J + 284) / 365); asce, 0.409 sin(2 pi "
+                  "J / 365 - 1.39) (ASCE-EWRI 2005, Eq. 24)"});
+  }
+  return site;
+}
+
+}  // namespace
+
 std::vector<CsvTable> CsvTableList(const SolarForms& solar, unsigned published,
                                    bool hourly) {
   using T = ColumnType;
@@ -472,39 +512,15 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar, unsigned published,
   y.push_back({"days", T::kInteger, "days", "records of the year"});
   MethodColumns(y, "mm", "reference ET summed over the year's records: ");
   PublishedColumns(y, published, "mm", "summed over the year's records: ");
+  y.push_back({"days_in_year", T::kInteger, "days",
+               "the calendar year's length, 365 or 366"});
+  y.push_back({"coverage", T::kString, "",
+               "complete: days equals days_in_year; partial: the year has "
+               "days missing or left out, and its totals are of the days "
+               "given only"});
   tables.push_back(std::move(annual));
 
-  CsvTable site{"site.csv", "site", "the station, one row", {}};
-  auto& st = site.columns;
-  StationColumns(st);
-  st.push_back(
-      {"latitude", T::kNumber, "degrees", "decimal degrees, north positive"});
-  st.push_back({"longitude", T::kNumber, "degrees",
-                "as the site line gives it (not used by the methods)"});
-  st.push_back({"elevation", T::kNumber, "m", "above sea level"});
-  st.push_back({"zh", T::kNumber, "m", "height of the humidity measurement"});
-  st.push_back({"zm", T::kNumber, "m", "height of the wind measurement"});
-  st.push_back({"first_date", T::kDate, "",
-                "the earliest date of the records; empty when none"});
-  st.push_back({"last_date", T::kDate, "",
-                "the latest date of the records; empty when none"});
-  st.push_back({"days", T::kInteger, "days", "daily records read"});
-  st.push_back({"days_left_out", T::kInteger, "days",
-                "records read but left out of the comparisons"});
-  // Written where --rso or --declination was given.
-  if (solar.stated) {
-    st.push_back({"rso", T::kString, "",
-                  "the clear-sky radiation RSO of every method: elevation, "
-                  "(0.75 + 2e-5 elevation) RA; full, RA (KB + KD) from the "
-                  "site's pressure, the day's precipitable water and the "
-                  "sun's angle weighted over the day (ASCE-EWRI 2005, "
-                  "Appendix D)"});
-    st.push_back({"declination", T::kString, "",
-                  "the solar declination in RA of every method: methods, "
-                  "0.4093 sin(2 pi (J + 284) / 365); asce, 0.409 sin(2 pi "
-                  "J / 365 - 1.39) (ASCE-EWRI 2005, Eq. 24)"});
-  }
-  tables.push_back(std::move(site));
+  tables.push_back(SiteTable(solar));
   if (hourly) tables.push_back(HourlyTable());
   return tables;
 }
@@ -680,6 +696,8 @@ void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
     row_.Field(station_fields_).Int(year).Int(t.days);
     for (const double mm : t.mm) row_.Real(mm);
     WritePublished(t);
+    const std::int32_t in_year = IsLeapYear(year) ? 366 : 365;
+    row_.Int(in_year).Text(t.days == in_year ? "complete" : "partial");
     row_.WriteTo(annual);
   }
 

@@ -89,7 +89,8 @@ struct StationFacts {
   // The network's own reference ET the input holds: bit 0 published_eto,
   // bit 1 published_etr (columns of daily.csv and the totals).
   unsigned published = 0;
-  bool hourly = false;  // an hourly file: its days' hourly sums are compared
+  bool hourly = false;     // an hourly file: its days' hourly sums are compared
+  bool long_given = true;  // LONG was given (else it is 0)
 };
 StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year);

@@ -2,6 +2,8 @@
 // monthly fits of each comparison.
 #include "outputs/html_report.h"
 
+#include <charconv>
+#include <cmath>
 #include <span>
 
 #include "outputs/html_report_svg.h"
@@ -64,9 +66,24 @@ void RatioFigures(std::string& out, const ComparisonSummary& c) {
   out += "</div>";
 }
 
+// v to three decimals (0.001 mm/day is below any station's resolution),
+// without a sign on zero; nothing when v is not finite.
+void AppendThousandths(std::string& out, double v) {
+  if (!std::isfinite(v)) return;
+  char buf[48];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  if (text == "-0.000") text.remove_prefix(1);
+  out += text;
+}
+
 // The table of the monthly fits.
 void FitTable(std::string& out, const ComparisonSummary& c) {
-  out += "<table><thead><tr><th class=\"pair\">y vs x: y = b \u00d7 x</th>";
+  out +=
+      "<div class=\"scroll\"><table class=\"months\"><thead><tr><th "
+      "class=\"pair\">y vs x: "
+      "y = b \u00d7 x</th>";
   for (const std::string_view m : kMonths) {
     out += "<th>";
     out += m;
@@ -79,14 +96,50 @@ void FitTable(std::string& out, const ComparisonSummary& c) {
     out += "</td>";
   }
   out += "</tr>";
+  // comparison.csv's statistics, in its words and units. The report's
+  // regression coefficient is no correlation coefficient: it is named by
+  // its formula.
+  using Get = double (*)(const ComparisonSummary&, std::int32_t, std::size_t);
   struct Statistic {
     std::string_view title;
-    const Table2<Real32, 12, kPairColumns> PairStatistics::*table;
+    Get get;
+    bool mm_per_day;  // written to 0.001 mm/day, else to four digits
   };
-  static constexpr std::array<Statistic, 3> kStatistics = {{
-      {"Monthly ratio b (x = y / b)", &PairStatistics::BB},
-      {"Regression coefficient, sqrt(|1 \u2212 SSE/SST|)", &PairStatistics::RR},
-      {"Standard error of estimate, mm/day", &PairStatistics::SSEE},
+  static constexpr std::array<Statistic, 6> kStatistics = {{
+      {"Slope b of y = b \u00d7 x through the origin (x = y / b)",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return static_cast<double>(
+             s.stats.BB(IM, static_cast<std::int32_t>(k) + 1));
+       },
+       false},
+      {"r\u00b2 = 1 \u2212 SSE/SST of that fit, SST about the mean of y",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return s.has_fits ? s.fits[IM - 1][k].r2 : std::nan("");
+       },
+       false},
+      {"Mean bias, the mean of y \u2212 x, mm/day",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return s.has_fits ? s.fits[IM - 1][k].bias : std::nan("");
+       },
+       true},
+      {"RMSE, the root mean square of y \u2212 x, mm/day",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return s.has_fits ? s.fits[IM - 1][k].rmse : std::nan("");
+       },
+       true},
+      {"SEE, the standard error of estimate of the fit, mm/day",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return static_cast<double>(
+             s.stats.SSEE(IM, static_cast<std::int32_t>(k) + 1));
+       },
+       true},
+      {"The report's REGRESSION COEF., \u221a|1 \u2212 SSE/SST| (not a "
+       "correlation coefficient)",
+       [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
+         return static_cast<double>(
+             s.stats.RR(IM, static_cast<std::int32_t>(k) + 1));
+       },
+       false},
   }};
   // A year's table gives b alone: its coefficients and errors are in the
   // report and comparison.csv.
@@ -105,15 +158,18 @@ void FitTable(std::string& out, const ComparisonSummary& c) {
       for (std::int32_t IM = 1; IM <= 12; ++IM) {
         out += "<td>";
         if (c.fitted(IM)) {
-          AppendSignificant(
-              out, (c.stats.*s.table)(IM, static_cast<std::int32_t>(k) + 1));
+          if (s.mm_per_day) {
+            AppendThousandths(out, s.get(c, IM, k));
+          } else {
+            AppendSignificant(out, s.get(c, IM, k));
+          }
         }
         out += "</td>";
       }
       out += "</tr>";
     }
   }
-  out += "</tbody></table>";
+  out += "</tbody></table></div>";
 }
 
 // Why a month has no fit.

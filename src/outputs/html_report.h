@@ -19,6 +19,17 @@ namespace etcross {
 
 class DataChecks;
 
+namespace html {
+// The record's dates and days as the site's table counts them.
+struct RecordFacts {
+  bool any_date = false;             // some record has a valid date
+  std::int64_t first = 0, last = 0;  // its earliest and latest day
+  std::int32_t first_year = 0, last_year = 0;
+  std::int64_t days = 0;          // records read
+  std::int64_t every_method = 0;  // records every method has a value of
+};
+}  // namespace html
+
 // Where a section added to the page stands: after the site and the data,
 // after the all-years comparison, or at the end of the page.
 enum class PagePlace { kAfterSite, kAfterAllYears, kEnd };
@@ -61,6 +72,7 @@ class HtmlReport {
 
  private:
   void AppendHead(std::string& page) const;
+  void AppendDays(std::string& page) const;
   void AppendSite(std::string& page, const DataChecks* checks) const;
   void AppendComparisons(std::string& page) const;
   void AppendSections(std::string& page, PagePlace place) const;
@@ -72,7 +84,8 @@ class HtmlReport {
   bool drawn_ = false;
   std::string scatter_text_;  // the pairs' daily values
   std::string days_text_;     // climatology, annual totals, daily series
-  std::string period_text_;   // the record's first and last date, days
+  html::RecordFacts record_;  // the record's dates and days
+  std::string summary_text_;  // each year's totals, the mean year
   std::string all_text_;      // the all-years comparison
   std::string years_text_;    // the year segments, folded
   std::array<std::int32_t, 12> left_out_{};  // of the all-years comparison

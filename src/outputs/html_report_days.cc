@@ -1,5 +1,5 @@
-// The figures of the days: the period, each pair's daily values, the
-// monthly climatology, the annual totals and the daily series.
+// The record's facts and each pair's daily values; the figures of the
+// days drawn in their order.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,47 +7,33 @@
 #include <span>
 #include <vector>
 
-#include "outputs/html_report.h"
+#include "outputs/html_report_parts.h"
 #include "outputs/html_report_svg.h"
 #include "platform/civil_date.h"
 
 namespace etcross {
-namespace {
+namespace html {
+namespace {}  // namespace
 
-using namespace html;
-using Day = HtmlReport::Day;
-using Days = std::span<const Day>;
-
-// The period (the earliest and the latest date of the records) and the
-// days, as rows of the site's table.
-std::string PeriodRows(Days days) {
-  std::string out;
-  std::int64_t first = 0, last = 0;
-  bool any = false;
+RecordFacts FactsOfRecord(Days days) {
+  RecordFacts r;
+  r.days = static_cast<std::int64_t>(days.size());
   for (const Day& d : days) {
+    bool every = true;
+    for (const Real32 et : d.et) every = every && std::isfinite(et);
+    r.every_method += every ? 1 : 0;
     if (!IsValidDate(d.year, d.month, d.day)) continue;
     const std::int64_t day = DayNumber(d.year, d.month, d.day);
-    first = any ? std::min(first, day) : day;
-    last = any ? std::max(last, day) : day;
-    any = true;
+    r.first = r.any_date ? std::min(r.first, day) : day;
+    r.last = r.any_date ? std::max(r.last, day) : day;
+    r.first_year = r.any_date ? std::min(r.first_year, d.year) : d.year;
+    r.last_year = r.any_date ? std::max(r.last_year, d.year) : d.year;
+    r.any_date = true;
   }
-  if (any) {
-    out += "<tr><th>Period</th><td>";
-    out += IsoDate(first);
-    out += " to ";
-    out += IsoDate(last);
-    out += "</td></tr>";
-  }
-  out += "<tr><th>Days used</th><td>";
-  AppendInt(out, static_cast<std::int64_t>(days.size()));
-  if (any) {
-    out += " of ";
-    AppendInt(out, last - first + 1);
-    out += " days in the period";
-  }
-  out += "</td></tr>";
-  return out;
+  return r;
 }
+
+namespace {
 
 // The through-origin fit of y on x over the days where both are defined.
 PooledFit FitOfPair(Days days, const PairRow& p) {
@@ -173,9 +159,10 @@ void ScatterPanel(std::string& out, Days days, std::size_t k,
   out += "</svg>";
 }
 
-// Each pair's daily values. Every mark is a cell of 2 x 2 pixels that
-// holds at least one day: a long record's thousands of days stay a few
-// kilobytes.
+}  // namespace
+
+// Every mark is a cell of 2 x 2 pixels that holds at least one day: a long
+// record's thousands of days stay a few kilobytes.
 std::string ScatterFigures(Days days) {
   std::string out;
   out +=
@@ -199,232 +186,21 @@ std::string ScatterFigures(Days days) {
   return out;
 }
 
-// Sums of each method's daily values by year and month.
-struct Sum {
-  std::int32_t days = 0;
-  std::array<double, kMethodCount> mm{};
-  std::array<std::int32_t, kMethodCount> defined{};
-};
-struct Sums {
-  std::map<std::int32_t, std::array<Sum, 13>> by_year;  // [12]: the year
-  std::array<Sum, 12> by_month;
-  std::vector<std::pair<std::int32_t, std::int32_t>> months;  // in order
-};
-
-Sums SumsOf(Days days) {
-  Sums sums;
-  for (const Day& d : days) {
-    if (d.month < 1 || d.month > 12) continue;
-    auto& year = sums.by_year[d.year];
-    const auto m = static_cast<std::size_t>(d.month - 1);
-    if (year[m].days == 0) sums.months.emplace_back(d.year, d.month);
-    for (Sum* s : {&year[m], &year[12], &sums.by_month[m]}) {
-      ++s->days;
-      for (std::size_t k = 0; k < kMethods.size(); ++k) {
-        if (!std::isfinite(d.et[k])) continue;
-        s->mm[k] += d.et[k];
-        ++s->defined[k];
-      }
-    }
-  }
-  return sums;
-}
-
-// The monthly climatology: the mean day of each calendar month times the
-// month's mean length.
-void Climatology(std::string& out, const Sums& sums) {
-  static constexpr std::array<double, 12> kMonthDays = {
-      31, 28.25, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  auto climate = [&](std::size_t k, std::size_t m) {
-    const Sum& s = sums.by_month[m];
-    return s.defined[k] > 0 ? s.mm[k] / s.defined[k] * kMonthDays[m]
-                            : std::nan("");
-  };
-  auto [lo, hi] = Range(0, 1, [&](auto add) {
-    for (std::size_t k = 0; k < kMethods.size(); ++k) {
-      for (std::size_t m = 0; m < 12; ++m) add(climate(k, m));
-    }
-  });
-  const double step = NiceStep(hi - lo, 6);
-  Frame f{64,
-          16,
-          480,
-          260,
-          0.5,
-          12.5,
-          std::floor(lo / step) * step,
-          std::ceil(hi / step) * step};
-  out +=
-      "<h3>Monthly climatology</h3><p class=\"note\">Each method's "
-      "mean daily value in each calendar month, every year pooled, "
-      "times the month's mean length (February 28.25 days), "
-      "mm/month.</p><div class=\"figures\">";
-  OpenSvg(out, 680, 330, "Monthly climatology of the seven methods");
-  YAxis(out, f, step, "ET, mm/month");
-  MonthAxis(out, f, false);
-  MethodLines(
-      out, f, 12, [](std::size_t i) { return static_cast<double>(i) + 1; },
-      climate);
-  MethodLegend(out, f.left + f.width + 24, f.top + 10);
-  out += "</svg><table><thead><tr><th class=\"pair\">mm/month</th>";
-  for (const std::string_view m : kMonths) {
-    out += "<th>";
-    out += m;
-    out += "</th>";
-  }
-  out += "<th>Year</th></tr></thead><tbody>";
-  for (std::size_t k = 0; k < kMethods.size(); ++k) {
-    out += "<tr><td class=\"pair\">";
-    out += kMethods[k].name;
-    out += "</td>";
-    double year = 0;
-    for (std::size_t m = 0; m < 12; ++m) {
-      out += "<td>";
-      AppendSignificant(out, climate(k, m));
-      out += "</td>";
-      year += climate(k, m);
-    }
-    out += "<td>";
-    AppendSignificant(out, year);
-    out += "</td></tr>";
-  }
-  out += "</tbody></table></div>";
-}
-
-// The annual totals of the years recorded in full.
-void AnnualTotals(std::string& out, const Sums& sums) {
-  if (sums.by_year.size() <= 1) return;
-  std::vector<std::int32_t> years;
-  for (const auto& [year, by_month] : sums.by_year) {
-    if (by_month[12].days == (IsLeapYear(year) ? 366 : 365)) {
-      years.push_back(year);
-    }
-  }
-  out += "<h3>Annual totals</h3>";
-  if (years.empty()) {
-    out +=
-        "<p class=\"note\">No year of the record has a record for "
-        "every day.</p>";
-    return;
-  }
-  auto total = [&](std::size_t k, std::size_t i) {
-    const Sum& s = sums.by_year.at(years[i])[12];
-    return s.defined[k] == s.days ? s.mm[k] : std::nan("");
-  };
-  auto [lo, hi] =
-      Range(std::numeric_limits<double>::infinity(), 0, [&](auto add) {
-        for (std::size_t k = 0; k < kMethodCount; ++k) {
-          for (std::size_t i = 0; i < years.size(); ++i) add(total(k, i));
-        }
-      });
-  if (!std::isfinite(lo)) lo = 0;
-  lo = std::min(lo, hi * 0.8);
-  const double step = NiceStep(std::max(hi - lo, 1.0), 6);
-  const double y0 = static_cast<double>(years.front());
-  const double y1 = static_cast<double>(years.back());
-  Frame f{64,
-          16,
-          480,
-          260,
-          y0 - 0.5,
-          y1 + 0.5,
-          std::floor(lo / step) * step,
-          std::ceil(hi / step) * step};
-  out +=
-      "<p class=\"note\">The sum of each method's daily values over "
-      "each year with a record for every day (";
-  AppendInt(out, static_cast<std::int64_t>(years.size()));
-  out += " of ";
-  AppendInt(out, static_cast<std::int64_t>(sums.by_year.size()));
-  out +=
-      " years), mm/year; a method's total is left out of a year in "
-      "which any of its days has no value.</p>";
-  OpenSvg(out, 680, 330, "Annual totals of the seven methods");
-  YAxis(out, f, step, "ET, mm/year");
-  XAxis(out, f, std::max(1.0, NiceStep(y1 - y0 + 1, 8)), "year");
-  MethodLines(
-      out, f, years.size(),
-      [&](std::size_t i) { return static_cast<double>(years[i]); }, total);
-  MethodLegend(out, f.left + f.width + 24, f.top + 10);
-  out += "</svg>";
-}
-
-// The daily series: every day of a record of about a year, else the
-// monthly means, which a long record's days would hide in a band.
-void DailySeries(std::string& out, Days days, const Sums& sums) {
-  const bool daily = days.size() <= 400;
-  const std::size_t n = daily ? days.size() : sums.months.size();
-  auto value = [&](std::size_t k, std::size_t i) -> double {
-    if (daily) return days[i].et[k];
-    const auto& [year, month] = sums.months[i];
-    const Sum& s = sums.by_year.at(year)[static_cast<std::size_t>(month - 1)];
-    return s.defined[k] > 0 ? s.mm[k] / s.defined[k] : std::nan("");
-  };
-  auto [lo, hi] = Range(0, 1, [&](auto add) {
-    for (std::size_t k = 0; k < kMethods.size(); ++k) {
-      for (std::size_t i = 0; i < n; ++i) add(value(k, i));
-    }
-  });
-  const double step = NiceStep(hi - lo, 6);
-  Frame f{64,
-          16,
-          900,
-          260,
-          -0.5,
-          static_cast<double>(n) - 0.5,
-          std::floor(lo / step) * step,
-          std::ceil(hi / step) * step};
-  out += "<h3 id=\"daily\">Daily reference ET</h3><p class=\"note\">";
-  out += daily ? "Each method's daily values, mm/day."
-               : "Each method's mean daily value of each month of the "
-                 "record, mm/day.";
-  out += "</p>";
-  OpenSvg(out, 1120, 330,
-          daily ? "Daily reference ET of the seven methods"
-                : "Monthly mean daily reference ET of the seven methods");
-  YAxis(out, f, step, daily ? "ET, mm/day" : "ET, mm/day (monthly mean)");
-  // Ticks at the first point of each month of a short record, of each
-  // year (or every few years) of a long one.
-  const std::size_t every = daily ? 1 : sums.by_year.size() / 16 + 1;
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t year = daily ? days[i].year : sums.months[i].first;
-    const std::int32_t month = daily ? days[i].month : sums.months[i].second;
-    // A short record's ticks start its months, a long one's its years.
-    const bool starts = i == 0 || (daily ? month != days[i - 1].month
-                                         : year != sums.months[i - 1].first);
-    if (!starts || (!daily && seen++ % every != 0)) continue;
-    const double x = f.X(static_cast<double>(i));
-    Line(out, x, f.top + f.height, x, f.top + f.height + 4, "stroke=\"#999\"");
-    std::string text;
-    if (daily) {
-      text = std::string(
-          kMonths[static_cast<std::size_t>(std::clamp(month, 1, 12) - 1)]);
-    } else {
-      AppendInt(text, year);
-    }
-    Label(out, x + 2, f.top + f.height + 16, "start", text);
-  }
-  Label(out, f.left + f.width / 2, f.top + f.height + 32, "middle",
-        daily ? "date" : "year");
-  MethodLines(
-      out, f, n, [](std::size_t i) { return static_cast<double>(i); }, value);
-  MethodLegend(out, f.left + f.width + 24, f.top + 10);
-  out += "</svg>";
-}
-
-}  // namespace
+}  // namespace html
 
 void HtmlReport::DrawDays() {
+  using namespace html;
   drawn_ = true;
   scatter_text_.clear();
   days_text_.clear();
-  period_text_.clear();
+  summary_text_.clear();
+  record_ = {};
   if (days_.empty()) return;
   const Days days(days_.data(), days_.size());
-  period_text_ = PeriodRows(days);
+  record_ = FactsOfRecord(days);
   scatter_text_ = ScatterFigures(days);
   const Sums sums = SumsOf(days);
+  summary_text_ = Summary(sums);
   Climatology(days_text_, sums);
   AnnualTotals(days_text_, sums);
   DailySeries(days_text_, days, sums);

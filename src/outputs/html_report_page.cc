@@ -5,6 +5,7 @@
 #include "outputs/data_checks.h"
 #include "outputs/html_report.h"
 #include "outputs/html_report_svg.h"
+#include "platform/civil_date.h"
 
 namespace etcross {
 namespace {
@@ -31,9 +32,42 @@ constexpr std::string_view kStyle =
     "th,td{padding:1px 4px;text-align:right;border-bottom:1px solid #eee}"
     "th{background:#f4f4f4}td.pair,th.pair{text-align:left;white-space:nowrap}"
     "tr.group th{text-align:left;background:#e8e8e8}"
-    "svg{background:#fff}svg text{font-size:12px;fill:#333}"
+    "svg{background:#fff;max-width:100%;height:auto}"
+    "svg text{font-size:12px;fill:#333}"
     "svg text.title{font-size:13px;font-weight:600}"
-    "@media print{body{margin:0}h2{break-after:avoid}}";
+    ".scroll{max-width:100%;overflow-x:auto}"
+    "tr.partial td{color:#555;font-style:italic}"
+    "span.n{white-space:nowrap}td.finds{text-align:left}"
+    "tr.mean th{text-align:left}tr.mean td,tr.mean th{border-top:1px solid "
+    "#999}"
+    // A phone shows a table of months a row at a time, each value after
+    // its month's name.
+    "@media (max-width:600px){body{margin:.6em}"
+    "table.months,table.months tbody,table.months tr{display:block}"
+    "table.months thead{display:none}"
+    "table.months tr{border-bottom:1px solid #ddd;padding:2px 0}"
+    "table.months td,table.months th{display:inline-block;border:0;"
+    "text-align:left;padding:0 .6em 0 0;background:none}"
+    "table.months>tbody>tr>:first-child{display:block;font-weight:600}"
+    "table.months tr.group th{display:block;background:#e8e8e8}"
+    "table.months td:nth-child(n+2)::before{color:#777;margin-right:.25em}"
+    "table.months td:nth-child(2)::before{content:\"Jan\"}"
+    "table.months td:nth-child(3)::before{content:\"Feb\"}"
+    "table.months td:nth-child(4)::before{content:\"Mar\"}"
+    "table.months td:nth-child(5)::before{content:\"Apr\"}"
+    "table.months td:nth-child(6)::before{content:\"May\"}"
+    "table.months td:nth-child(7)::before{content:\"Jun\"}"
+    "table.months td:nth-child(8)::before{content:\"Jul\"}"
+    "table.months td:nth-child(9)::before{content:\"Aug\"}"
+    "table.months td:nth-child(10)::before{content:\"Sep\"}"
+    "table.months td:nth-child(11)::before{content:\"Oct\"}"
+    "table.months td:nth-child(12)::before{content:\"Nov\"}"
+    "table.months td:nth-child(13)::before{content:\"Dec\"}"
+    "table.months td:nth-child(14)::before{content:\"Year\"}}"
+    "@media print{body{margin:0;max-width:none}"
+    "h2,h3,p.note{break-after:avoid}"
+    "svg,table{break-inside:avoid}.scroll{overflow:visible}"
+    "table{font-size:.7em}th,td{padding:1px 2px}}";
 
 // The findings of the checks of the data, under the site's table.
 void AppendChecks(std::string& page, const DataChecks& checks) {
@@ -55,7 +89,7 @@ void AppendChecks(std::string& page, const DataChecks& checks) {
   page += "</p>";
   if (n == 0) return;
   page +=
-      "<table><thead><tr><th class=\"pair\">check</th>"
+      "<div class=\"scroll\"><table><thead><tr><th class=\"pair\">check</th>"
       "<th class=\"pair\">finds</th><th>findings</th></tr></thead>"
       "<tbody>";
   for (std::size_t k = 0; k < kChecks.size(); ++k) {
@@ -63,13 +97,13 @@ void AppendChecks(std::string& page, const DataChecks& checks) {
     if (count == 0) continue;
     page += "<tr><td class=\"pair\">";
     page += kChecks[k].name;
-    page += "</td><td class=\"pair\">";
+    page += "</td><td class=\"finds\">";
     page += EscapeHtml(kChecks[k].finds);
     page += "</td><td>";
     AppendInt(page, count);
     page += "</td></tr>";
   }
-  page += "</tbody></table><ol class=\"findings\">";
+  page += "</tbody></table></div><ol class=\"findings\">";
   for (const Finding& f : checks.first()) {
     page += "<li>line ";
     AppendInt(page, f.line);
@@ -93,11 +127,21 @@ void AppendChecks(std::string& page, const DataChecks& checks) {
 
 void HtmlReport::AppendHead(std::string& page) const {
   const std::string title = EscapeHtml(station_.title);
+  // The period as years, so that a figure cut from the page says it.
+  std::string period;
+  if (record_.any_date) {
+    AppendInt(period, record_.first_year);
+    if (record_.last_year != record_.first_year) {
+      period += "\u2013";
+      AppendInt(period, record_.last_year);
+    }
+  }
   page +=
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
       "<meta name=\"viewport\" content=\"width=device-width, "
       "initial-scale=1\"/><title>";
   page += title;
+  if (!period.empty()) page += ", " + period;
   page += " \u2013 reference ET comparison</title><style>";
   page += kStyle;
   // The pairs' colours before their names in the tables.
@@ -122,7 +166,9 @@ void HtmlReport::AppendHead(std::string& page) const {
   MarkerDefinitions(page);
   page += "<h1>";
   page += title;
-  if (station_.year != 0 || !station_.title.empty()) {
+  if (!period.empty()) {
+    page += ", " + period;
+  } else if (station_.year != 0 || !station_.title.empty()) {
     page += "\u2003";
     AppendInt(page, station_.year);
   }
@@ -131,6 +177,62 @@ void HtmlReport::AppendHead(std::string& page) const {
       "methods, mm/day, and their month-by-month comparison by regression "
       "through the origin. A pair is named y vs x: its fit is y = b \u00d7 "
       "x, so that b above 1 means y is higher, and x = y / b.</p>";
+}
+
+// The record's period and its days, counted so that they add up: the
+// days in the file are those every method has and those with a method
+// undefined; the fits use the days in the file less those left out.
+void HtmlReport::AppendDays(std::string& page) const {
+  auto row = [&](std::string_view name) {
+    page += "<tr><th>";
+    page += name;
+    page += "</th><td>";
+  };
+  if (record_.any_date) {
+    row("Period");
+    page += IsoDate(record_.first);
+    page += " to ";
+    page += IsoDate(record_.last);
+    page += "</td></tr>";
+  }
+  row("Days in the file");
+  AppendInt(page, record_.days);
+  if (record_.any_date) {
+    const std::int64_t period = record_.last - record_.first + 1;
+    page += " (the period has ";
+    AppendInt(page, period);
+    page += " days";
+    if (period > record_.days) {
+      page += "; ";
+      AppendInt(page, period - record_.days);
+      page += period - record_.days == 1 ? " date has" : " dates have";
+      page += " no record";
+    }
+    page += ')';
+  }
+  page += "</td></tr>";
+  row("Days every method has");
+  AppendInt(page, record_.every_method);
+  page += "</td></tr>";
+  row("Days with a method undefined");
+  AppendInt(page, record_.days - record_.every_method);
+  page += "</td></tr>";
+  std::int64_t left = 0;
+  for (const std::int32_t n : left_out_) left += n;
+  row("Days left out of the fits");
+  AppendInt(page, left);
+  if (left > 0) {
+    page += " (";
+    page += EscapeHtml(left_out_reason_);
+    page += "): the fits use ";
+    AppendInt(page, record_.days - left);
+    page += " days";
+  } else if (!skips_undefined_) {
+    page +=
+        " (a day with an undefined value enters the fits as such, and the "
+        "month's fits of a pair with that method are undefined)";
+  }
+  page += "</td></tr>";
 }
 
 void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
@@ -158,23 +260,29 @@ void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
     page += "<tr><th>";
     page += fact.name;
     page += "</th><td>";
-    AppendNumber(page, station_.*fact.value);
-    page += fact.unit;
+    if (fact.value == &StationFacts::LONG && !station_.long_given) {
+      page += "<em>not given</em>";
+    } else {
+      AppendNumber(page, station_.*fact.value);
+      page += fact.unit;
+    }
     page += "</td></tr>";
   }
-  page += period_text_;
-  std::int64_t left = 0;
-  for (const std::int32_t n : left_out_) left += n;
-  page += "<tr><th>Days left out</th><td>";
-  AppendInt(page, left);
-  if (left > 0) {
-    page += " (";
-    page += EscapeHtml(left_out_reason_);
-    page += ')';
-  } else if (!skips_undefined_) {
-    page += " (a day with an undefined value enters the fits as such)";
-  }
-  page += "</td></tr></tbody></table>";
+  page += "<tr><th>Clear-sky radiation</th><td>";
+  page += station_.solar.rso == ClearSkyForm::kFull
+              ? "RSO = RA (KB + KD) from the site's pressure, the day's "
+                "precipitable water and the sun's angle weighted over the "
+                "day (ASCE-EWRI 2005, Appendix D; --rso full)"
+              : "RSO = (0.75 + 2\u00d710\u207b\u2075 \u00d7 elevation) "
+                "\u00d7 RA, the methods' own form";
+  page += "</td></tr><tr><th>Solar declination</th><td>";
+  page += station_.solar.declination == DeclinationForm::kAsce
+              ? "0.409 sin(2\u03c0 J / 365 \u2212 1.39) (ASCE-EWRI 2005, Eq. "
+                "24; --declination asce)"
+              : "0.4093 sin(2\u03c0 (J + 284) / 365), the methods' own form";
+  page += "</td></tr>";
+  AppendDays(page);
+  page += "</tbody></table>";
   if (checks != nullptr) AppendChecks(page, *checks);
   page += "</section>";
 }
@@ -182,12 +290,12 @@ void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
 void HtmlReport::AppendComparisons(std::string& page) const {
   if (!days_.empty() || !all_text_.empty()) {
     page += "<section class=\"comparison-block\" id=\"all\"><h2>All years";
-    if (!days_.empty()) {
+    if (record_.any_date) {
       page += " (";
-      AppendInt(page, days_.front().year);
-      if (days_.back().year != days_.front().year) {
+      AppendInt(page, record_.first_year);
+      if (record_.last_year != record_.first_year) {
         page += "\u2013";
-        AppendInt(page, days_.back().year);
+        AppendInt(page, record_.last_year);
       }
       page += ')';
     }
@@ -224,8 +332,9 @@ void HtmlReport::Finish(OutputFile& file, const DataChecks* checks) {
   if (!drawn_) DrawDays();
   std::string page;
   page.reserve(64 * 1024 + scatter_text_.size() + days_text_.size() +
-               all_text_.size() + years_text_.size());
+               summary_text_.size() + all_text_.size() + years_text_.size());
   AppendHead(page);
+  page += summary_text_;
   AppendSite(page, checks);
   AppendSections(page, PagePlace::kAfterSite);
   AppendComparisons(page);

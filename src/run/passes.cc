@@ -294,6 +294,7 @@ RunStatus RunHeaderAndPasses(ProgramState& s, Pass& p) {
   StationFacts station = FactsOfStation(setup.input, s.site, p.header_year);
   if (!setup.key.empty()) station.key = setup.key;
   station.solar = setup.solar;
+  station.long_given = setup.long_given;
   station.published = published;
   station.hourly = p.source->GivesHourlySums();
   for (RunOutput* out : setup.outputs) out->Begin(s.site, station);

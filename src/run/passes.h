@@ -32,8 +32,9 @@ struct PassSetup {
   std::string input;                // the input's name in messages
   std::string key;                  // --name: the station's key; empty: none
   SolarForms solar;                 // --rso and --declination
+  bool long_given;                  // the site's LONG was given
   bool skip_undefined;  // days with an undefined method left out of fits
-  bool with_fits;       // the summaries' double statistics (comparison.csv)
+  bool with_fits;  // the summaries' double statistics (comparison.csv, page)
   std::int32_t slots_per_month;  // the store's slots from the start
 };
 

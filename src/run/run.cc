@@ -112,10 +112,12 @@ RunStatus RunSource(const RunOptions& options, StationSource& source,
           ? std::nullopt
           : std::optional<bool>(options.writer_thread == WriterThread::kAlways),
       input_bytes);
-  const PassSetup setup{source,         outputs.List(), *days,
-                        negative_log,   shortcut.get(), console,
-                        options.input,  options.name,   options.solar,
-                        skip_undefined, options.csv,    memory.slots_per_month};
+  const PassSetup setup{
+      source, outputs.List(), *days, negative_log, shortcut.get(), console,
+      options.input, options.name, options.solar,
+      // The fixed layout's site line always has LONG.
+      !options.have_site || options.site.have_long, skip_undefined,
+      options.csv || options.html, memory.slots_per_month};
   return RunPasses(setup, state);
 }
 

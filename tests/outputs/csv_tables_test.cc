@@ -240,13 +240,14 @@ TEST(CsvTablesTest, WholeRunWithATitleThatNeedsQuoting) {
   ASSERT_EQ(annual.size(), 3u);
   EXPECT_EQ(annual[0],
             "station,title,year,days,ETrs,ETRASCE,ETrKIM,ETos,EToASCE,"
-            "EToHRGV,EToSLV");
+            "EToHRGV,EToSLV,days_in_year,coverage");
   EXPECT_PRED2(StartsWith, annual[1], station + "2001,2,");
   EXPECT_PRED2(StartsWith, annual[2], station + "2002,1,");
-  // A year of one month totals as that month.
-  EXPECT_EQ(totals[1].substr(station.size() + 9),
+  // A year of one month totals as that month; two days of 2001 and one
+  // of 2002 make partial years, of their days only.
+  EXPECT_EQ(totals[1].substr(station.size() + 9) + ",365,partial",
             annual[1].substr(station.size() + 7));
-  EXPECT_EQ(totals[2].substr(station.size() + 9),
+  EXPECT_EQ(totals[2].substr(station.size() + 9) + ",365,partial",
             annual[2].substr(station.size() + 7));
   // The site: the header's values, the earliest and latest dates, the days.
   const auto site = Rows(dir.Read("site.csv"));

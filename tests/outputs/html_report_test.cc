@@ -2,8 +2,12 @@
 #include "outputs/html_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace etcross {
@@ -67,6 +71,88 @@ TEST(AppendSignificantTest, FourSignificantDigitsWithoutExponent) {
   std::string nan;
   AppendSignificant(nan, std::nan(""));
   EXPECT_EQ(nan, "");  // undefined: an empty cell
+}
+
+// The page of three days of 2001, without comparisons, as a string.
+std::string PageOf(HtmlReport& html, const StationFacts& station) {
+  html.Begin(station);
+  for (int day = 1; day <= 3; ++day) {
+    DayOutputs v{};
+    v.day.YEAR = 2001;
+    v.day.M = 7;
+    v.day.DAY = day;
+    v.day.DOY = 181 + day;
+    for (std::size_t k = 0; k < v.et.size(); ++k)
+      v.et[k] = 5 + 0.1 * static_cast<double>(k);
+    if (day == 3) v.et[kETos] = std::nan("");  // ETos undefined that day
+    html.AddDay(v);
+  }
+  char path[] = "/tmp/etcross_page_XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  close(fd);
+  {
+    OutputFile out;
+    EXPECT_TRUE(out.Open(path));
+    html.Finish(out);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(path);
+  return text.str();
+}
+
+TEST(HtmlPageTest, SectionsAtTheirPlacesAndTheSiteAsGiven) {
+  StationFacts station;
+  station.key = "st";
+  station.title = "Test Site";
+  station.year = 2001;
+  station.LAT = 42.5;
+  station.LONG = 0;
+  station.ELEV = 1195;
+  station.ZH = station.ZM = 2;
+  station.read = true;
+  station.long_given = false;
+  station.solar.rso = ClearSkyForm::kFull;
+  station.solar.declination = DeclinationForm::kAsce;
+  HtmlReport html;
+  html.AddSection(PagePlace::kEnd, "<section id=\"end\"></section>");
+  html.AddSection(PagePlace::kAfterSite, "<section id=\"one\"></section>");
+  html.AddSection(PagePlace::kAfterAllYears, "<section id=\"all2\"></section>");
+  html.AddSection(PagePlace::kAfterSite, "<section id=\"two\"></section>");
+  const std::string page = PageOf(html, station);
+  auto at = [&](std::string_view text) {
+    const std::size_t where = page.find(text);
+    EXPECT_NE(where, std::string::npos) << text;
+    return where;
+  };
+  // In the order of the page, those of one place in the order added.
+  EXPECT_LT(at("<section id=\"summary\">"), at("<section id=\"site\">"));
+  EXPECT_LT(at("<section id=\"site\">"), at("<section id=\"one\">"));
+  EXPECT_LT(at("<section id=\"one\">"), at("<section id=\"two\">"));
+  EXPECT_LT(at("<section id=\"two\">"), at("id=\"all\""));
+  EXPECT_LT(at("id=\"all\""), at("<section id=\"all2\">"));
+  EXPECT_LT(at("<section id=\"all2\">"), at("<section id=\"end\">"));
+  EXPECT_LT(at("<section id=\"end\">"), at("</body>"));
+  // The title and the heading name the period.
+  at("<title>Test Site, 2001 \u2013 reference ET comparison</title>");
+  at("<h1>Test Site, 2001</h1>");
+  // A longitude not given is not shown as 0; the forms chosen are named.
+  at("<th>Longitude</th><td><em>not given</em></td>");
+  at("(ASCE-EWRI 2005, Appendix D; --rso full)");
+  at("(ASCE-EWRI 2005, Eq. 24; --declination asce)");
+  // Three days, ETos on two: the counts add up, and the year is partial
+  // with ETos of its two days (5.3 + 5.3 mm, to four digits).
+  at("<th>Days in the file</th><td>3 (the period has 3 days)</td>");
+  at("<th>Days every method has</th><td>2</td>");
+  at("<th>Days with a method undefined</th><td>1</td>");
+  at("<tr class=\"partial\"><td class=\"pair\">2001</td><td><span "
+     "class=\"n\">3 of 365,</span> partial</td><td>10.60 <span "
+     "class=\"n\">(2 days)</span></td>");
+  // July is the month of highest and of lowest ETos.
+  at("highest <strong>Jul</strong>, 5.300 mm/day on average (164.3 mm/month); "
+     "lowest <strong>Jul</strong>");
 }
 
 }  // namespace

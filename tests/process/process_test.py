@@ -1681,6 +1681,35 @@ class Tables(BundledOutputs):
     def test_data_package_describes_every_table(self):
         validate_data_package(self, self.out)
 
+    def test_a_long_delimited_page(self):
+        """The 25-year Davis sample, delimited and without a longitude:
+        the page names the period, says the longitude is not given, marks
+        the years with days missing or left out partial as
+        annual_totals.csv does, and its counts of days add up."""
+        n = os.path.join(SOURCE_DIR, "examples", "networks")
+        code, _, err = run(["--csv", "--html", "--layout",
+                            os.path.join(n, "davis.layout"), "--site",
+                            "38.535794,18.288,2,2", "-o", "davis",
+                            os.path.join(n, "DAVIS_CA_1994_2018.csv")],
+                           self.folder.path)
+        self.assertEqual(code, 0, err)
+        out = os.path.join(self.folder.path, "davis")
+        page = check_page(self, out)
+        self.assertEqual(page["heading"], "DAVIS_CA_1994_2018, 1994\u20132018")
+        self.assertEqual(page["facts"]["Longitude"], "not given")
+        self.assertEqual(page["facts"]["Days in the file"],
+                         "9131 (the period has 9131 days)")
+        left = page["facts"]["Days left out of the fits"]
+        self.assertRegex(left, r"^75 \(.*\): the fits use 9056 days$")
+        coverage = [r["coverage"] for r in
+                    read_csv(os.path.join(out, "annual_totals.csv"))]
+        self.assertEqual(len(coverage), 25)
+        self.assertEqual(coverage.count("partial"), 20)
+        # Its series as monthly means, each month's daily ETos shaded.
+        series = page["svgs"][
+            "Monthly mean daily reference ET of the seven methods"]
+        self.assertEqual(len(list(series.iter(SVG + "polygon"))), 1)
+
     def test_html_page_figures_and_facts(self):
         page = check_page(self, self.out)
         # The site and the data, as the header and the records give them.
@@ -1690,9 +1719,25 @@ class Tables(BundledOutputs):
         self.assertEqual(facts["Humidity measured at"], "2 m")
         self.assertEqual(facts["Wind measured at"], "3 m")
         self.assertEqual(facts["Period"], "2015-01-01 to 2015-12-31")
-        # 22 April is missing from the bundled year.
-        self.assertEqual(facts["Days used"], "364 of 365 days in the period")
-        self.assertTrue(facts["Days left out"].startswith("0 "))
+        # 22 April is missing from the bundled year; its days have every
+        # method.
+        self.assertEqual(facts["Days in the file"],
+                         "364 (the period has 365 days; 1 date has no record)")
+        self.assertEqual(facts["Days every method has"], "364")
+        self.assertEqual(facts["Days with a method undefined"], "0")
+        self.assertTrue(facts["Days left out of the fits"].startswith("0 "))
+        self.assertEqual(facts["Longitude"],
+                         "-118.77388\u00b0 (as given; not used)")
+        self.assertIn("the methods' own form", facts["Clear-sky radiation"])
+        self.assertIn("the methods' own form", facts["Solar declination"])
+        self.assertEqual(page["title"], "FALLON NV AGRIMET, 2015 \u2013 "
+                         "reference ET comparison")
+        self.assertEqual(page["heading"], "FALLON NV AGRIMET, 2015")
+        # The year misses a day: partial in the summary, as in
+        # annual_totals.csv.
+        self.assertEqual([r[:2] for r in page["summary"]],
+                         [["2015", "364 of 365, partial"],
+                          ["Mean year from the monthly means", "every day"]])
         self.assertIn("line 114, 2015-04-23: no record from 2015-04-22",
                       page["findings"][0])
         # A record of one year has no annual totals; its days are drawn.
@@ -1713,6 +1758,35 @@ class Browser(BundledOutputs):
         # not. Decoded, it holds many colours besides white.
         self.assertGreater(len(data), 50000)
         self.assertGreater(len(png_colours(data)), 20)
+
+    def test_nothing_cut_off_on_a_phone_or_a_printed_page(self):
+        """Laid out by the browser at a phone's width (375 CSS pixels) and,
+        with the print rules, at the width an A4 page prints (7.47 inches
+        within the browser's margins: 716 pixels), no table or figure
+        reaches past the page's edge and no table needs its scroll box;
+        printed to PDF it makes pages. The bundled year and the 25-year
+        Davis sample (long records draw monthly means)."""
+        n = os.path.join(SOURCE_DIR, "examples", "networks")
+        code, _, err = run(["--html", "--layout", os.path.join(n,
+                            "davis.layout"), "--site", "38.535794,18.288,2,2",
+                            "-o", "davis",
+                            os.path.join(n, "DAVIS_CA_1994_2018.csv")],
+                           self.folder.path)
+        self.assertEqual(code, 0, err)
+        for out in [self.out, os.path.join(self.folder.path, "davis")]:
+            page = os.path.join(out, "report.html")
+            self.assertEqual(laid_out(self, page, 375), "nothing cut off",
+                             out)
+            self.assertEqual(laid_out(self, page, 716, printed=True),
+                             "nothing cut off", out)
+            pdf = os.path.join(out, "report.pdf")
+            browse(self, ["--print-to-pdf=" + pdf, "--no-pdf-header-footer",
+                          "file://" + page])
+            with open(pdf, "rb") as f:
+                data = f.read()
+            self.assertEqual(data[:5], b"%PDF-")
+            pages = len(re.findall(rb"/Type\s*/Page[^s]", data))
+            self.assertGreaterEqual(pages, 2, out)
 
 
 SVG = "{http://www.w3.org/2000/svg}"
@@ -1803,8 +1877,161 @@ def check_page(test, out):
         facts[row.find("th").text] = "".join(row.find("td").itertext())
     findings = ["".join(li.itertext()) for li in site.iter("li")]
     years = ["".join(s.itertext()) for s in root.iter("summary")]
+    # The days add up: those in the file are those every method has and
+    # those with a method undefined; no more are left out than the latter.
+    days = int(facts["Days in the file"].split()[0])
+    every = int(facts["Days every method has"])
+    undefined = int(facts["Days with a method undefined"])
+    test.assertEqual(days, every + undefined)
+    test.assertLessEqual(int(facts["Days left out of the fits"].split()[0]),
+                         undefined)
+    test.assertEqual(days, len(daily))
+    summary = check_summary(test, root, out)
+    check_fit_table(test, root, pooled)
+    title = root.find("head").find("title").text
+    heading = "".join(root.find("body").find("h1").itertext())
+    first, last = facts["Period"][:4], facts["Period"][-10:-6]
+    test.assertIn(first if first == last else first + "\u2013" + last,
+                  heading)
+    test.assertTrue(title.startswith(heading + " \u2013 "))
     return {"facts": facts, "findings": findings, "svgs": svgs,
-            "years": years}
+            "years": years, "title": title, "heading": heading,
+            "summary": summary}
+
+
+def cells_of(row):
+    return ["".join(c.itertext()) for c in row if c.tag in ("td", "th")]
+
+
+def check_summary(test, root, out):
+    """The summary's ETos and ETrs of each year against annual_totals.csv
+    (to four significant digits), a year partial where the table says so;
+    returns its rows."""
+    section = next(s for s in root.iter("section") if s.get("id") == "summary")
+    rows = [cells_of(r) for r in section.find(".//tbody").iter("tr")]
+    annual = {r["year"]: r for r in read_csv(os.path.join(out,
+                                                          "annual_totals.csv"))}
+    years = [r for r in rows if r[0].isdigit()]
+    test.assertEqual([r[0] for r in years], list(annual))
+    for year, days, etos, etrs in years:
+        row = annual[year]
+        test.assertEqual(days.endswith("partial"),
+                         row["coverage"] == "partial" or
+                         any(row[m] == "" for m in ("ETos", "ETrs")), year)
+        for text, method in ((etos, "ETos"), (etrs, "ETrs")):
+            if row[method] == "" or "(" in text:
+                continue
+            test.assertAlmostEqual(float(text) / float(row[method]), 1,
+                                   delta=5e-4, msg=(year, method))
+    return rows
+
+
+def check_fit_table(test, root, pooled):
+    """The all-years table's statistics against comparison.csv's."""
+    section = next(s for s in root.iter("section") if s.get("id") == "all")
+    table = next(t for t in section.iter("table") if t.get("class") == "months")
+    columns = {"Slope": "ratio", "r\u00b2": "r2", "Mean bias": "bias",
+               "RMSE": "rmse", "SEE": "see", "The report's": "regression_coef"}
+    column = None
+    seen = set()
+    for row in table.find("tbody").iter("tr"):
+        cells = cells_of(row)
+        if row.get("class") == "group":
+            column = next(c for w, c in columns.items()
+                          if cells[0].startswith(w))
+            seen.add(column)
+            continue
+        if column is None:
+            continue
+        for month, text in enumerate(cells[1:], 1):
+            csv_row = next(r for r in pooled if r["pair"] == cells[0] and
+                           int(r["month"]) == month)
+            if text == "" or csv_row[column] == "":
+                test.assertEqual(text == "", csv_row[column] == "",
+                                 (cells[0], month, column))
+                continue
+            # Four significant digits, or 0.001 mm/day.
+            value = float(csv_row[column])
+            places = column in ("bias", "rmse", "see")
+            test.assertAlmostEqual(float(text), value,
+                                   delta=5.01e-4 if places else
+                                   5e-4 * abs(value) + 1e-12,
+                                   msg=(cells[0], month, column))
+    test.assertEqual(seen, set(columns.values()))
+
+
+# Lays the page out in a frame of a given width, with its print rules
+# applied to the screen where asked, and lists what reaches past its edge:
+# the page, a table or a figure, or a table wider than its scroll box.
+LAYOUT_CHECK = """<!DOCTYPE html><html><body>
+<iframe id="f" src="%s" style="width:%dpx;height:800px;border:0"></iframe>
+<pre id="out">not laid out</pre><script>
+document.getElementById("f").onload = function () {
+  var d = this.contentDocument, bad = [];
+  if (%s) {
+    var sheet = d.styleSheets[0], rules = [];
+    for (var i = 0; i < sheet.cssRules.length; ++i) {
+      var rule = sheet.cssRules[i];
+      if (rule.media && rule.media.mediaText == "print")
+        for (var j = 0; j < rule.cssRules.length; ++j)
+          rules.push(rule.cssRules[j].cssText);
+    }
+    rules.forEach(function (r) { sheet.insertRule(r, sheet.cssRules.length); });
+  }
+  d.documentElement.style.overflowY = "hidden";  // no scroll bar's width
+  var w = d.documentElement.clientWidth;
+  if (d.documentElement.scrollWidth > w) bad.push("the page");
+  d.querySelectorAll("table, svg").forEach(function (e) {
+    var r = e.getBoundingClientRect();
+    if (r.width > 0 && (r.right > w + 0.5 || r.left < -0.5))
+      bad.push(e.tagName + " " + (e.getAttribute("aria-label") ||
+                                  e.getAttribute("class")));
+  });
+  d.querySelectorAll(".scroll").forEach(function (e) {
+    if (e.scrollWidth > e.clientWidth + 1)
+      bad.push("scrolled " + e.firstElementChild.getAttribute("class"));
+  });
+  document.getElementById("out").textContent =
+      bad.length ? bad.join("; ") : "nothing cut off";
+};
+</script></body></html>"""
+
+
+def browse(test, arguments):
+    """Runs headless Chromium with arguments; returns its standard output."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        test.skipTest("chromium is not installed")
+    profile = tempfile.mkdtemp(prefix="etcross_chromium_")
+    try:
+        r = subprocess.run([browser, "--headless", "--no-sandbox",
+                            "--disable-gpu", "--disable-quic",
+                            "--no-first-run",
+                            "--disable-background-networking",
+                            "--disable-component-update", "--disable-sync",
+                            "--user-data-dir=" + profile] + arguments,
+                           capture_output=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    test.assertEqual(r.returncode, 0, r.stderr)
+    return r.stdout
+
+
+def laid_out(test, page, width, printed=False):
+    """What of the page reaches past a frame of width CSS pixels, laid out
+    for the screen or, printed, with its print rules."""
+    import html
+    check = os.path.join(os.path.dirname(page), "layout_check.html")
+    with open(check, "w") as f:
+        f.write(LAYOUT_CHECK % (os.path.basename(page), width,
+                                "true" if printed else "false"))
+    dom = browse(test, ["--allow-file-access-from-files",
+                        "--virtual-time-budget=10000", "--dump-dom",
+                        "file://" + check]).decode()
+    os.remove(check)
+    found = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
+    test.assertIsNotNone(found, dom[:500])
+    return html.unescape(found.group(1))
 
 
 def render_page(test, page, png, width, height):
@@ -2125,6 +2352,17 @@ class LongRecords(unittest.TestCase):
                 "Monthly mean daily reference ET of the seven methods"])
             self.assertIn("ET, mm/day (monthly mean)", series)
             validate_data_package(self, out)
+            # Every year whole: complete, 366 days in a leap year.
+            annual = read_csv(os.path.join(out, "annual_totals.csv"))
+            self.assertEqual(len(annual), 46)
+            for row in annual:
+                leap = int(row["year"]) % 4 == 0
+                self.assertEqual((row["days"], row["days_in_year"],
+                                  row["coverage"]),
+                                 (("366", "366") if leap else
+                                  ("365", "365")) + ("complete",))
+            self.assertNotIn("partial", "".join(
+                "".join(r) for r in page["summary"]))
 
 
 def network(folder, count, sub="."):
