@@ -38,6 +38,7 @@ constexpr std::string_view kStyle =
     ".scroll{max-width:100%;overflow-x:auto}"
     "tr.partial td{color:#555;font-style:italic}"
     "span.n{white-space:nowrap}td.finds{text-align:left}"
+    "#summary p{max-width:60em}"
     "tr.mean th{text-align:left}tr.mean td,tr.mean th{border-top:1px solid "
     "#999}"
     // A phone shows a table of months a row at a time, each value after
