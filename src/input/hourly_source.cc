@@ -304,19 +304,21 @@ SourceRead HourlySource::Next(std::int32_t /*I*/, SourceRecord& record,
     case ReadOutcome::kUnreadable:
       break;
   }
+  // A bad hour refuses the whole file: no output is replaced.
   if (failure.whole_row) {
     stop =
         DataStopped(setup_.name, input_.line_number(), std::move(failure.why));
-    return SourceRead::kStop;
+  } else {
+    const std::string_view header = rows_.HeaderOf(failure.column);
+    stop = DataStopped(
+        setup_.name, input_.line_number(),
+        Join({"cannot read ",
+              kColumns[static_cast<std::size_t>(failure.column)].name,
+              header.empty() ? "" : " (column '", header,
+              header.empty() ? "" : "')", " from '", failure.text,
+              "': ", failure.why, "; nothing was replaced"}));
   }
-  const std::string_view header = rows_.HeaderOf(failure.column);
-  stop =
-      DataStopped(setup_.name, input_.line_number(),
-                  Join({"cannot read ",
-                        kColumns[static_cast<std::size_t>(failure.column)].name,
-                        header.empty() ? "" : " (column '", header,
-                        header.empty() ? "" : "')", " from '", failure.text,
-                        "': ", failure.why}));
+  stop.keep_outputs = false;
   return SourceRead::kStop;
 }
 

@@ -27,6 +27,10 @@ struct RunStatus {
   std::string file;       // the file concerned; empty when none
   std::int64_t line = 0;  // 1-based line of that file; 0 when none applies
   std::string message;    // empty: nothing to say
+  // A stop on the data keeps what was written before it unless the stop
+  // refuses the whole input (an hourly file's bad hour): nothing is then
+  // replaced.
+  bool keep_outputs = true;
 
   bool ok() const { return exit == kExitNormal && message.empty(); }
   static RunStatus Fail(int exit, std::string file, std::int64_t line,

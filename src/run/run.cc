@@ -179,7 +179,8 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err,
   }
   if (intake != nullptr && source != nullptr) *intake = source->IntakeText();
   Diagnose(err, status);
-  if (status.exit == kExitFileFailed || status.exit == kExitNotStarted) {
+  if (status.exit == kExitFileFailed || status.exit == kExitNotStarted ||
+      !status.keep_outputs) {
     return status.exit;
   }
   // What closes each output, with what was read before any stop.

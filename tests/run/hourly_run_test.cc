@@ -1,0 +1,261 @@
+// Whole runs on hourly station files: FALN's days around the clock's
+// changes, a fixed-offset zone, hour-ending labels and date-time cells,
+// and the refusals of bad hours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/run/run_fixture.h"
+
+namespace etcross {
+namespace {
+
+using testing::RunResult;
+using testing::ScratchFolder;
+
+const std::string kFaln =
+    std::string(ETCROSS_TEST_DATA_DIR) + "/data/FALN_2015_hourly_days.csv";
+
+const std::vector<std::string> kFalnColumns = {
+    "--site", "39.4575,1208.5,2,3,-118.77388", "--columns",
+    "tmean=OB:degF,tdew=TP:degF,wind=WS:mph,rs=SI:langley"};
+
+std::vector<std::string> Args(std::vector<std::string> more) {
+  std::vector<std::string> args = kFalnColumns;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  std::string part;
+  while (std::getline(in, part, by)) parts.push_back(part);
+  if (!line.empty() && line.back() == by) parts.emplace_back();
+  return parts;
+}
+
+// A CSV table's rows by the value of column key, each as name -> text.
+using Table = std::map<std::string, std::map<std::string, std::string>>;
+Table ReadTable(const std::string& text, const std::string& key,
+                std::vector<std::string>* order = nullptr) {
+  std::vector<std::string> lines = Split(text, '\n');
+  Table table;
+  std::vector<std::string> names;
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> cells = Split(line, ',');
+    if (names.empty()) {
+      names = cells;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < names.size() && k < cells.size(); ++k) {
+      row[names[k]] = cells[k];
+    }
+    if (order != nullptr) order->push_back(row[key]);
+    table[row[key]] = row;
+  }
+  return table;
+}
+
+bool HaveZone(const char* name) {
+  return std::filesystem::exists(std::string("/usr/share/zoneinfo/") + name);
+}
+
+// The FALN days: the published hour's values, the clock's two changes in
+// hourly.csv, the day of 23 hours whole and the day given 24 of its 25
+// incomplete; the sums as an independent calculation of the hourly
+// equations (Python, double precision) gives them.
+TEST(HourlyRunTest, FallonDaysAroundTheClockChanges) {
+  if (!HaveZone("America/Los_Angeles")) {
+    GTEST_SKIP() << "no time-zone database (tzdata) here";
+  }
+  ScratchFolder folder;
+  const RunResult r =
+      folder.RunArgs(Args({"--csv", "--time-zone", "America/Los_Angeles", "-o",
+                           "out", kFaln, "out/report.txt"}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> times;
+  const Table hours = ReadTable(folder.Read("out/hourly.csv"), "time", &times);
+  ASSERT_EQ(hours.size(), 167U);  // every row, none twice
+  const auto& noon = hours.at("2015-07-01T11:00-07:00");
+  EXPECT_NEAR(std::stod(noon.at("ETos")), 0.60635, 5e-5);
+  EXPECT_NEAR(std::stod(noon.at("ETrs")), 0.71964, 5e-5);
+  EXPECT_NEAR(std::stod(noon.at("RA")), 4.30636, 2e-4);
+  EXPECT_EQ(noon.at("date"), "2015-07-01");
+  EXPECT_EQ(noon.at("hour"), "11");
+  // The clock's changes in the hours' order.
+  auto after = [&](const std::string& t) {
+    for (std::size_t k = 0; k + 1 < times.size(); ++k) {
+      if (times[k] == t) return times[k + 1];
+    }
+    return std::string();
+  };
+  EXPECT_EQ(after("2015-03-08T01:00-08:00"), "2015-03-08T03:00-07:00");
+  EXPECT_EQ(after("2015-11-01T01:00-07:00"), "2015-11-01T02:00-08:00");
+  EXPECT_EQ(after("2015-03-07T23:00-08:00"), "2015-03-08T00:00-08:00");
+
+  const Table days = ReadTable(folder.Read("out/daily.csv"), "date");
+  ASSERT_EQ(days.size(), 7U);
+  struct Sum {
+    const char* date;
+    double etos, etrs;  // the independent sums, mm/day
+  };
+  for (const Sum& s : {Sum{"2015-03-07", 3.08375, 3.74225},
+                       Sum{"2015-03-08", 3.18138, 3.91625},
+                       Sum{"2015-07-01", 7.62815, 9.57308}}) {
+    SCOPED_TRACE(s.date);
+    EXPECT_NEAR(std::stod(days.at(s.date).at("ETos_hourly_sum")), s.etos, 2e-4);
+    EXPECT_NEAR(std::stod(days.at(s.date).at("ETrs_hourly_sum")), s.etrs, 2e-4);
+  }
+  // 1 November: 24 rows of the 25 hours its clock shows.
+  const auto& back = days.at("2015-11-01");
+  EXPECT_EQ(back.at("ETos_hourly_sum"), "");
+  EXPECT_EQ(back.at("ETrs_hourly_sum"), "");
+  EXPECT_EQ(back.at("ETos"), "");
+  EXPECT_EQ(back.at("RS"), "");
+  EXPECT_NE(back.at("EToHRGV"), "");  // the temperatures of its hours
+  // The day's record: TMAX the warmest hour (OB 101.90 F at 2015-07-01
+  // 16:00 is 38.8333 C), RS the hours' sum.
+  EXPECT_NEAR(std::stod(days.at("2015-07-01").at("TMAX")), 38.8333, 1e-3);
+  double rs = 0;
+  for (const auto& [t, row] : hours) {
+    if (row.at("date") == "2015-07-01") rs += std::stod(row.at("rs"));
+  }
+  EXPECT_NEAR(std::stod(days.at("2015-07-01").at("RS")), rs, 1e-3);
+  // The pairs of the sums in the report and comparison.csv.
+  const std::string report = folder.Read("out/report.txt");
+  EXPECT_NE(report.find("ETos hourly sum"), std::string::npos);
+  EXPECT_NE(report.find("ETrs hourly sum"), std::string::npos);
+  const std::string fits = folder.Read("out/comparison.csv");
+  EXPECT_NE(fits.find("ETos_hourly_sum vs ETos"), std::string::npos);
+  EXPECT_NE(fits.find("ETrs_hourly_sum vs ETrs"), std::string::npos);
+}
+
+// The same July day as a fixed offset (UTC-07:00: the standard meridian
+// 105 W, the same sun within 0.2 s), with labels ending their hour, and
+// as date-time cells with their offset.
+TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
+  ScratchFolder folder;
+  std::stringstream in(folder.Read(kFaln));
+  std::string line;
+  std::string ending = "YEAR,MONTH,DAY,HOUR,OB,TP,WS,SI\n";
+  std::string times = "time,OB,TP,WS,SI\n";
+  while (std::getline(in, line)) {
+    if (line.rfind("2015,07,01,", 0) != 0) continue;
+    const std::vector<std::string> c = Split(line, ',');
+    const int h = std::stoi(c[3]);
+    ending += "2015,07,01," + std::to_string(h + 1) + "," + c[4] + "," + c[5] +
+              "," + c[6] + "," + c[7] + "\n";
+    times += "2015-07-01T" + std::string(h < 10 ? "0" : "") +
+             std::to_string(h) + ":00-07:00," + c[4] + "," + c[5] + "," + c[6] +
+             "," + c[7] + "\n";
+  }
+  folder.Write("ending.csv", ending);
+  folder.Write("times.csv", times);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  std::vector<Case> cases = {
+      {"hour ending, fixed offset",
+       Args({"--csv", "--time-zone", "UTC-07:00", "--hour-ending", "-o", "a",
+             "ending.csv", "a/report.txt"})},
+  };
+  if (HaveZone("America/Los_Angeles")) {
+    cases.push_back(
+        {"date-times with offsets",
+         Args({"--csv", "--time-zone", "America/Los_Angeles", "--columns",
+               "date=time", "-o", "b", "times.csv", "b/report.txt"})});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = folder.RunArgs(c.args);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string out = c.args[c.args.size() - 3];
+    const Table hours = ReadTable(folder.Read(out + "/hourly.csv"), "time");
+    ASSERT_EQ(hours.size(), 24U);
+    const auto& noon = hours.at("2015-07-01T11:00-07:00");
+    EXPECT_NEAR(std::stod(noon.at("ETos")), 0.60635, 5e-5);
+    EXPECT_NEAR(std::stod(noon.at("ETrs")), 0.71964, 5e-5);
+    const Table days = ReadTable(folder.Read(out + "/daily.csv"), "date");
+    EXPECT_NEAR(std::stod(days.at("2015-07-01").at("ETos_hourly_sum")), 7.62815,
+                5e-4);
+  }
+}
+
+// Bad hours stop the run with the line named and nothing replaced; a
+// zone not known, no longitude, hours without a clock do not start.
+TEST(HourlyRunTest, BadHoursAndMissingClock) {
+  ScratchFolder folder;
+  const std::string head = "date,hour,tmean,tdew,rs,wind\n";
+  auto hour = [](const char* date, int h) {
+    return std::string(date) + "," + std::to_string(h) + ",20,8,1,2\n";
+  };
+  std::string skipped = head;
+  for (int h = 0; h < 4; ++h) skipped += hour("2015-03-08", h);
+  std::string disorder = head + hour("2015-07-01", 0) + hour("2015-07-01", 2) +
+                         hour("2015-07-01", 1);
+  std::string twice = head + hour("2015-07-01", 0) + hour("2015-07-01", 1) +
+                      hour("2015-07-01", 1);
+  std::string fall = head + hour("2015-11-01", 0) + hour("2015-11-01", 1) +
+                     hour("2015-11-01", 1) + hour("2015-11-01", 2);
+  std::string labels = head + hour("2015-07-01", 0) + hour("2015-07-01", 24);
+  folder.Write("skipped.csv", skipped);
+  folder.Write("disorder.csv", disorder);
+  folder.Write("twice.csv", twice);
+  folder.Write("fall.csv", fall);
+  folder.Write("labels.csv", labels);
+  const std::vector<std::string> site = {"--site", "39.5,1200,2,2,-118.8"};
+  struct Case {
+    const char* file;
+    std::vector<std::string> more;
+    int status;
+    const char* says;
+    bool needs_zone;
+  };
+  const std::vector<std::string> la = {"--time-zone", "America/Los_Angeles"};
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"skipped.csv", with(site, la), 1,
+       "skipped.csv:4: the hour 2015-03-08 02:00 is not on the clock of "
+       "America/Los_Angeles",
+       true},
+      {"disorder.csv", with(site, la), 1,
+       "disorder.csv:4: the hour 2015-07-01 01:00 comes after a later one",
+       true},
+      {"twice.csv", with(site, la), 1,
+       "twice.csv:4: the hour 2015-07-01 01:00 is given again", true},
+      {"labels.csv", with(site, la), 1, "labels.csv:3: cannot read hour", true},
+      {"fall.csv", with(site, la), 0, "", true},
+      {"fall.csv", with(site, {"--time-zone", "Mars/Olympus_Mons"}), 2,
+       "--time-zone: 'Mars/Olympus_Mons' is no zone", false},
+      {"fall.csv", with({"--site", "39.5,1200,2,2"}, {"--time-zone", "UTC"}), 2,
+       "needs the site's longitude", false},
+      {"fall.csv", site, 2, "needs its local clock: --time-zone", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.needs_zone && !HaveZone("America/Los_Angeles")) continue;
+    folder.Write("report.txt", "earlier\n");
+    const RunResult r = folder.RunArgs(with(c.more, {c.file, "report.txt"}));
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    if (c.status != 0) {
+      EXPECT_EQ(folder.Read("report.txt"), "earlier\n");
+      EXPECT_FALSE(folder.Exists("hourly.csv"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace etcross
