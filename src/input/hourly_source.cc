@@ -95,7 +95,7 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
       return refuse(
           Join({"the hour ", when, " has the offset ", OffsetText(time.offset),
                 ", not that of ", clock_->name(), " then (",
-                OffsetText(r.offset[0]), ")"}));
+                OffsetText(r.offset[0]), "); nothing was replaced"}));
     }
   } else if (r.occurs == ClockReading::Occurs::kTwice && have_last_ &&
              last_local_ == row_local_ && last_occurrence_ == 0) {
