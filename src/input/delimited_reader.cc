@@ -397,6 +397,12 @@ bool LooksDelimited(LineSource& src, bool preamble_allowed) {
     }
     const std::string_view text =
         preamble_allowed ? HeaderText(line) : WithoutByteOrderMark(line);
+    // A line of more cells than a header may have: the reader refuses it
+    // with its line, and no cell of it is kept meanwhile.
+    if (const char d = FindDelimiter(text);
+        d != '\0' && CellCount(text, d) > kMaxHeaderColumns) {
+      return true;
+    }
     if (IsDelimitedHeader(text)) {
       // A header too long to read whole: refused with its line.
       if (src.truncated()) return true;
@@ -425,9 +431,18 @@ std::string DelimitedReader::FindHeader(LineSource& src,
     }
     const std::string_view text = HeaderText(line);
     const char delimiter = FindDelimiter(text);
-    if (delimiter == '\0' || !SplitCells(text, delimiter, cells_, scratch_)) {
+    if (delimiter == '\0') continue;
+    if (const std::size_t n = CellCount(text, delimiter);
+        n > kMaxHeaderColumns) {
+      if (first_error.empty()) {
+        first_error = Join({"the line has ", std::to_string(n),
+                            " cells: a header row has at most ",
+                            std::to_string(kMaxHeaderColumns), " columns"});
+        first_error_line = src.line_number();
+      }
       continue;
     }
+    if (!SplitCells(text, delimiter, cells_, scratch_)) continue;
     std::string why = ResolveLayout(choice, cells_, layout_);
     if (why.empty()) {
       delimiter_ = delimiter;

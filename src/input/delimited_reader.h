@@ -53,6 +53,9 @@ bool NormaliseRow(const StationLayout& layout,
 
 // Lines among which a file's header row is looked for.
 inline constexpr std::int64_t kHeaderSearchLines = 1000;
+// The most columns a header row may have: far more than any network's
+// file, and a bound on the memory a header's names take.
+inline constexpr std::size_t kMaxHeaderColumns = 1024;
 
 // Whether the file read from src looks delimited: a line that looks like a
 // header row, followed by a row of as many cells or by the file's end. The

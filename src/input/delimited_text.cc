@@ -56,6 +56,16 @@ char FindDelimiter(std::string_view header) {
   return counts[best] > 0 ? kDelimiters[best] : '\0';
 }
 
+std::size_t CellCount(std::string_view row, char delimiter) {
+  std::size_t count = 1;
+  bool quoted = false;
+  for (const char c : row) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == delimiter) ++count;
+  }
+  return count;
+}
+
 std::string_view WithoutByteOrderMark(std::string_view line) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   if (line.substr(0, kMark.size()) == kMark) line.remove_prefix(kMark.size());

@@ -15,6 +15,11 @@ namespace etcross {
 // that occurs most often outside quotes; 0 when none occurs.
 char FindDelimiter(std::string_view header);
 
+// The number of cells of a row: its delimiters outside quotes, and one.
+// Counted without splitting, so that a row too wide to take is known
+// before any cell of it is kept.
+std::size_t CellCount(std::string_view row, char delimiter);
+
 // The line without a UTF-8 byte-order mark at its start.
 std::string_view WithoutByteOrderMark(std::string_view line);
 

@@ -1083,9 +1083,17 @@ class StationTablesInBoundedMemory(unittest.TestCase):
     """A group of its own: the sanitizers, under which peak memory says
     nothing, skip it without hiding the table checks that ran."""
 
-    def test_tables_and_descriptions_of_any_size_in_bounded_memory(self):
+
+
+class TablesAndHeadersInBoundedMemory(unittest.TestCase):
+    """A station table, a description file and a header row of any size
+    are refused past their bounds, in the memory of an ordinary run."""
+
+    def setUp(self):
         if SANITIZED:
             self.skipTest("peak memory says nothing under the sanitizers")
+
+    def test_tables_and_descriptions_of_any_size_in_bounded_memory(self):
         big = 200 << 20
         with Folder() as d:
             d.write("in.csv", delimited_station(2001, 1))
@@ -1130,6 +1138,33 @@ class StationTablesInBoundedMemory(unittest.TestCase):
                     self.assertEqual(code, 2, err)
                     self.assertIn(message, err)
                     self.assertLess(rss, 8 << 10, args)
+
+
+    def test_a_header_of_65435_cells(self):
+        # As many cells as 64 KiB takes after the named ones.
+        wide = 65435 - 6
+        cases = [
+            # extra cells of the header, of each row; status, message
+            (wide, wide, 2, b"etcross: in.csv:1: the line has 65435 cells: "
+             b"a header row has at most 1024 columns\n"),
+            (1024 - 6, 1024 - 6, 0, b""),
+        ]
+        with Folder() as d:
+            for header_extra, row_extra, status, message in cases:
+                with self.subTest(cells=header_extra + 6):
+                    d.write("in.csv", DELIMITED_HEADER[:-1] +
+                            b"," * header_extra + b"\n" + b"".join(
+                                row[:-1] + b"," * row_extra + b"\n"
+                                for row in delimited_rows(28).split(b"\n")
+                                if row))
+                    for extra in ([], ["--csv", "--html", "--check"]):
+                        code, err, rss = peak_rss_kib(
+                            DELIMITED_SITE + extra + ["-o", "o", "in.csv"],
+                            d.path, 64 << 20)
+                        self.assertEqual(code, status, err)
+                        if message:
+                            self.assertEqual(err, message)
+                        self.assertLess(rss, 8 << 10, extra)
 
 
 
