@@ -360,6 +360,10 @@ StationFacts FactsOfStation(std::string_view input_path, const SiteHeader& site,
                             std::int32_t year) {
   StationFacts f;
   f.key = StationKey(input_path);
+  const std::size_t slash = input_path.rfind('/');
+  f.file = std::string(slash == std::string_view::npos
+                           ? input_path
+                           : input_path.substr(slash + 1));
   f.title = std::string(StationName(site));
   f.year = year;
   f.LAT = site.LAT;

@@ -80,7 +80,8 @@ std::string StationKey(std::string_view input_path);
 
 // The station as the tables and the page describe it.
 struct StationFacts {
-  std::string key;                 // StationKey of the input
+  std::string key;                 // StationKey of the input, or --name
+  std::string file;                // the input's name without its folder
   std::string title;               // StationName of the header
   std::int32_t year = 0;           // the header's YEAR
   Real32 LAT, LONG, ELEV, ZH, ZM;  // as the site line gives them

@@ -241,9 +241,14 @@ void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
       "<section id=\"site\"><h2>Site and data</h2><table class=\"facts\">"
       "<tbody><tr><th>Station</th><td>";
   page += EscapeHtml(station_.key);
-  page += " (input file), title \u201c";
+  page += " (its key in the tables), title \u201c";
   page += EscapeHtml(station_.title);
   page += "\u201d</td></tr>";
+  if (!station_.file.empty()) {
+    page += "<tr><th>Input file</th><td>";
+    page += EscapeHtml(station_.file);
+    page += "</td></tr>";
+  }
   struct Fact {
     std::string_view name;
     Real32 StationFacts::*value;

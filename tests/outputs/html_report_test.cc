@@ -106,6 +106,7 @@ std::string PageOf(HtmlReport& html, const StationFacts& station) {
 TEST(HtmlPageTest, SectionsAtTheirPlacesAndTheSiteAsGiven) {
   StationFacts station;
   station.key = "st";
+  station.file = "st_2001.dat";
   station.title = "Test Site";
   station.year = 2001;
   station.LAT = 42.5;
@@ -138,6 +139,9 @@ TEST(HtmlPageTest, SectionsAtTheirPlacesAndTheSiteAsGiven) {
   // The title and the heading name the period.
   at("<title>Test Site, 2001 \u2013 reference ET comparison</title>");
   at("<h1>Test Site, 2001</h1>");
+  // The key of the tables (--name, a network's name) and the file apart.
+  at("<th>Station</th><td>st (its key in the tables), title \u201cTest "
+     "Site\u201d</td></tr><tr><th>Input file</th><td>st_2001.dat</td>");
   // A longitude not given is not shown as 0; the forms chosen are named.
   at("<th>Longitude</th><td><em>not given</em></td>");
   at("(ASCE-EWRI 2005, Appendix D; --rso full)");

@@ -1732,6 +1732,7 @@ class Tables(BundledOutputs):
         page = check_page(self, out)
         self.assertEqual(page["heading"], "DAVIS_CA_1994_2018, 1994\u20132018")
         self.assertEqual(page["facts"]["Longitude"], "not given")
+        self.assertEqual(page["facts"]["Input file"], "DAVIS_CA_1994_2018.csv")
         self.assertEqual(page["facts"]["Days in the file"],
                          "9131 (the period has 9131 days)")
         left = page["facts"]["Days left out of the fits"]
