@@ -68,6 +68,12 @@ void ExtremeMonths(std::string& out, const Sums& sums) {
     AppendSignificant(out, Climate(sums, kETos, m));
     out += " mm/month)";
   };
+  if (high == low) {
+    out += "<p>The record's one month with ETos: ";
+    month(high);
+    out += ".</p>";
+    return;
+  }
   out +=
       "<p>The months of highest and lowest ETos, every year pooled: "
       "highest ";

@@ -154,9 +154,9 @@ TEST(HtmlPageTest, SectionsAtTheirPlacesAndTheSiteAsGiven) {
   at("<tr class=\"partial\"><td class=\"pair\">2001</td><td><span "
      "class=\"n\">3 of 365,</span> partial</td><td>10.60 <span "
      "class=\"n\">(2 days)</span></td>");
-  // July is the month of highest and of lowest ETos.
-  at("highest <strong>Jul</strong>, 5.300 mm/day on average (164.3 mm/month); "
-     "lowest <strong>Jul</strong>");
+  // July is the record's only month: no highest and lowest.
+  at("<p>The record's one month with ETos: <strong>Jul</strong>, 5.300 "
+     "mm/day on average (164.3 mm/month).</p>");
 }
 
 }  // namespace

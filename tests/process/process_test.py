@@ -1959,6 +1959,26 @@ def check_summary(test, root, out):
                 continue
             test.assertAlmostEqual(float(text) / float(row[method]), 1,
                                    delta=5e-4, msg=(year, method))
+    # The months of highest and lowest mean daily ETos, from daily.csv.
+    daily = read_csv(os.path.join(out, "daily.csv"))
+    by_month = {}
+    for d in daily:
+        if d["ETos"] != "":
+            by_month.setdefault(int(d["M"]), []).append(float(d["ETos"]))
+    means = {m: sum(v) / len(v) for m, v in by_month.items()}
+    names = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+             "Oct", "Nov", "Dec"]
+    words = "".join(section.itertext())
+    if len(means) > 1:
+        found = re.search(r"highest (\w+), ([\d.]+) mm/day.*lowest (\w+), "
+                          r"([\d.]+) mm/day", words)
+        test.assertIsNotNone(found, words)
+        high = max(means, key=means.get)
+        low = min(means, key=means.get)
+        test.assertEqual(found.group(1), names[high - 1])
+        test.assertEqual(found.group(3), names[low - 1])
+        test.assertAlmostEqual(float(found.group(2)), means[high], delta=5e-3)
+        test.assertAlmostEqual(float(found.group(4)), means[low], delta=5e-3)
     return rows
 
 
