@@ -153,23 +153,40 @@ void DataChecks::CheckBounds(const Observation& day, const ReadShape& shape,
   }
 }
 
+// A record's date as text, made the first time a finding needs it: most
+// records have none.
+class DataChecks::RecordDate {
+ public:
+  explicit RecordDate(const Observation& day)
+      : valid(IsValidDate(day.YEAR, day.M, day.DAY)),
+        number(valid ? DayNumber(day.YEAR, day.M, day.DAY) : 0) {}
+  std::string_view operator()() {
+    if (!made_ && valid) {
+      text_ = IsoDate(number);
+      made_ = true;
+    }
+    return text_;
+  }
+  const bool valid;           // the date exists
+  const std::int64_t number;  // its day number, when it does
+
+ private:
+  std::string text_;
+  bool made_ = false;
+};
+
 void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
                              double RA, double RSO, double EMX) {
-  const Real32 WD = day.WD;
-  const std::int64_t line = shape.first_line;
-  const bool valid = IsValidDate(day.YEAR, day.M, day.DAY);
-  const std::int64_t number = valid ? DayNumber(day.YEAR, day.M, day.DAY) : 0;
-  // The date as text only for a finding: most records have none.
-  std::string date_text;
-  bool have_date_text = false;
-  const auto date = [&]() -> std::string_view {
-    if (!have_date_text && valid) {
-      date_text = IsoDate(number);
-      have_date_text = true;
-    }
-    return date_text;
-  };
+  RecordDate date(day);
+  CheckCalendar(day, shape, date);
+  CheckValues(day, shape.first_line, date, RA, RSO, EMX);
+}
 
+void DataChecks::CheckCalendar(const Observation& day, const ReadShape& shape,
+                               RecordDate& date) {
+  const std::int64_t line = shape.first_line;
+  const bool valid = date.valid;
+  const std::int64_t number = date.number;
   if (first_record_) {
     first_record_ = false;
     if (day.YEAR != header_year_) {
@@ -227,8 +244,13 @@ void DataChecks::CheckRecord(const Observation& day, const ReadShape& shape,
     if (!have_previous_ || number > previous_day_) previous_day_ = number;
     have_previous_ = true;
   }
+}
 
-  // The values. A missing-value code says all about its field.
+void DataChecks::CheckValues(const Observation& day, std::int64_t line,
+                             RecordDate& date, double RA, double RSO,
+                             double EMX) {
+  const Real32 WD = day.WD;
+  // A missing-value code says all about its field.
   const std::pair<std::string_view, double> values[] = {
       {"TMAX", day.TMAX}, {"TMIN", day.TMIN}, {"EDPT", day.EDPT},
       {"RS", day.RS},     {"WD", WD},         {"RF", day.RF}};

@@ -130,6 +130,14 @@ class DataChecks {
   const std::vector<Finding>& first() const { return first_; }
 
  private:
+  class RecordDate;
+  // The record's calendar: its year, date, day of the year, and its place
+  // after the record before.
+  void CheckCalendar(const Observation& day, const ReadShape& shape,
+                     RecordDate& date);
+  // The record's values, against each other and the day's RA, RSO and EMX.
+  void CheckValues(const Observation& day, std::int64_t line, RecordDate& date,
+                   double RA, double RSO, double EMX);
   // A finding's message, in pieces joined only when it is written.
   using Message = std::initializer_list<std::string_view>;
   void Add(std::int64_t line, std::string_view date, std::string_view check,
