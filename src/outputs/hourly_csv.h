@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "input/hourly_source.h"
 #include "outputs/csv_tables.h"
 #include "outputs/run_output.h"
+#include "physics/hourly_source.h"
 #include "platform/output_file.h"
 
 namespace etcross {

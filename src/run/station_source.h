@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "input/hourly_source.h"
 #include "input/line_source.h"
 #include "input/source.h"
+#include "physics/hourly_source.h"
 #include "run/run_options.h"
 
 namespace etcross {

@@ -1,4 +1,4 @@
-#include "input/hourly_source.h"
+#include "physics/hourly_source.h"
 
 #include <algorithm>
 #include <cerrno>
