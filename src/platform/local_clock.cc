@@ -1,5 +1,6 @@
 #include "platform/local_clock.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -76,6 +77,7 @@ bool ParseFixedOffset(std::string_view text, std::int32_t* minutes) {
 }  // namespace
 
 std::string LocalClock::Set(std::string_view zone) {
+  cached_day_ = INT64_MIN;
   std::int32_t minutes = 0;
   if (ParseFixedOffset(zone, &minutes)) {
     fixed_ = true;
@@ -125,11 +127,47 @@ std::int32_t LocalClock::StandardOffsetAt(std::int64_t utc) const {
   return offset - 60;
 }
 
+bool LocalClock::UniformDay(std::int64_t day) const {
+  if (day == cached_day_) return cached_uniform_;
+  // The offsets two days before the day and two after it: the same, and
+  // the same daylight saving, the clock keeps it all day (no zone changes
+  // its clock twice within five days).
+  const std::int64_t start = day * kDay;
+  bool dst_before = false, dst_after = false;
+  const std::int32_t before = OffsetAt(start - 2 * kDay, &dst_before);
+  const std::int32_t after = OffsetAt(start + 3 * kDay, &dst_after);
+  const bool was_dst = cached_dst_;
+  const std::int32_t was_offset = cached_offset_;
+  const std::int32_t was_standard = cached_standard_;
+  const bool had = cached_day_ != INT64_MIN && cached_uniform_;
+  cached_day_ = day;
+  cached_uniform_ = before == after && dst_before == dst_after;
+  if (!cached_uniform_) return false;
+  cached_dst_ = dst_before;
+  cached_offset_ = before;
+  // The standard offset of daylight saving time is looked for in the
+  // weeks before: once for a season, kept while its offset lasts.
+  if (!dst_before) {
+    cached_standard_ = before;
+  } else if (had && was_dst && was_offset == before) {
+    cached_standard_ = was_standard;
+  } else {
+    cached_standard_ = StandardOffsetAt(start - std::int64_t{before} * 60);
+  }
+  return true;
+}
+
 ClockReading LocalClock::Read(std::int64_t local) const {
   ClockReading r;
   if (fixed_) {
     r.utc[0] = local - std::int64_t{fixed_offset_} * 60;
     r.offset[0] = r.standard_offset[0] = fixed_offset_;
+    return r;
+  }
+  if (UniformDay(FloorDiv(local, kDay))) {
+    r.utc[0] = local - std::int64_t{cached_offset_} * 60;
+    r.offset[0] = cached_offset_;
+    r.standard_offset[0] = cached_standard_;
     return r;
   }
   // The offsets a day before and a day after: a local time is the instant

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,9 +55,21 @@ class LocalClock {
   // skipped time the instant the clock went forward past it.
   std::int64_t Start(std::int64_t local) const;
 
+  // Whether local day `day` (days since 1970-01-01) has no change of the
+  // clock, its offsets then in the cache below.
+  bool UniformDay(std::int64_t day) const;
+
   bool fixed_ = true;
   std::int32_t fixed_offset_ = 0;  // minutes, for a fixed offset
   std::string name_ = "UTC";
+  // The last local day asked of a zone of the database: whether the clock
+  // keeps one offset all day, and that offset and its standard one. An
+  // hourly file asks of each day 24 times, the C library's conversion
+  // being the cost of reading an hour.
+  mutable std::int64_t cached_day_ = INT64_MIN;
+  mutable bool cached_uniform_ = false;
+  mutable bool cached_dst_ = false;
+  mutable std::int32_t cached_offset_ = 0, cached_standard_ = 0;
 };
 
 // `±hh:mm` for an offset of minutes ("+00:00" for none).
