@@ -155,7 +155,8 @@ constexpr std::array<CommandOption, 21> kOptions = {{
     {0, "time-zone", "ZONE",
      "the local clock of an hourly file: an IANA zone of the time-zone "
      "database (America/Los_Angeles, daylight saving as it has it) or a "
-     "fixed offset (UTC-08:00); required for an hourly file",
+     "fixed offset (UTC-08:00); required for an hourly file, whose hours "
+     "--csv also writes in hourly.csv",
      [](CommandLine& cl, std::string_view v) {
        LocalClock clock;
        std::string why = clock.Set(v);
