@@ -249,6 +249,26 @@ TEST(ReferenceTablesTest, EveryCheck) {
     EXPECT_TRUE(HasWord(manual, check.name)) << check.name;
   }
   EXPECT_EQ(documented, checks);
+  // Each threshold the code's description of a check names (-430, 8850,
+  // 10 %, 20 m/s) is the reference's: a number of the code's text stands
+  // in the check's row.
+  for (const CheckInfo& check : kChecks) {
+    SCOPED_TRACE(std::string(check.name));
+    const Row* row = QuantityRow(rows, check.name);
+    ASSERT_NE(row, nullptr);
+    std::string text;
+    for (const std::string& cell : *row) text += cell + " ";
+    const std::string finds(check.finds);
+    for (std::size_t at = 0; at < finds.size();) {
+      const std::size_t start = finds.find_first_of("0123456789", at);
+      if (start == std::string::npos) break;
+      const std::size_t end = finds.find_first_not_of("0123456789.", start);
+      std::string number = finds.substr(start, end - start);
+      if (!number.empty() && number.back() == '.') number.pop_back();
+      EXPECT_TRUE(HasWord(text, number)) << number << " in " << text;
+      at = end == std::string::npos ? finds.size() : end;
+    }
+  }
 }
 
 TEST(ReferenceTablesTest, EveryColumnOfAStationTable) {
