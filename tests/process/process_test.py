@@ -1079,12 +1079,6 @@ class StationTableChecks(unittest.TestCase):
                     self.assertIn(b"etcross: in.dat:2: ELEV = " + elev +
                                   b" m is outside -1000 to 9000 m", err)
 
-class StationTablesInBoundedMemory(unittest.TestCase):
-    """A group of its own: the sanitizers, under which peak memory says
-    nothing, skip it without hiding the table checks that ran."""
-
-
-
 class TablesAndHeadersInBoundedMemory(unittest.TestCase):
     """A station table, a description file and a header row of any size
     are refused past their bounds, in the memory of an ordinary run."""
@@ -2891,6 +2885,9 @@ def outcome(result):
     failed but one or more could not run here, each named with its reason
     (a group passes only when every one of its tests ran); else 0."""
     if not result.wasSuccessful():
+        return 1
+    if result.testsRun == 0:
+        print("FAILED: no test ran: the group names no class of tests")
         return 1
     if not result.skipped:
         return 0
