@@ -22,7 +22,7 @@ constexpr std::string_view kStyle =
     ".figures{display:flex;flex-wrap:wrap;gap:.6em 1.2em;"
     "align-items:flex-start}"
     "table.facts{font-size:.9em}table.facts th{text-align:left}"
-    "table.facts td{text-align:left}"
+    "table.facts td{text-align:left;max-width:50em}code{white-space:nowrap}"
     "details{margin:.3em 0}summary{cursor:pointer;font-weight:600}"
     "ol.findings{font-size:.85em}"
     ".comparison{display:flex;flex-wrap:wrap;gap:1.2em;align-items:flex-start;"
@@ -278,13 +278,13 @@ void HtmlReport::AppendSite(std::string& page, const DataChecks* checks) const {
   page += station_.solar.rso == ClearSkyForm::kFull
               ? "RSO = RA (KB + KD) from the site's pressure, the day's "
                 "precipitable water and the sun's angle weighted over the "
-                "day (ASCE-EWRI 2005, Appendix D; --rso full)"
+                "day (ASCE-EWRI 2005, Appendix D; <code>--rso full</code>)"
               : "RSO = (0.75 + 2\u00d710\u207b\u2075 \u00d7 elevation) "
                 "\u00d7 RA, the methods' own form";
   page += "</td></tr><tr><th>Solar declination</th><td>";
   page += station_.solar.declination == DeclinationForm::kAsce
               ? "0.409 sin(2\u03c0 J / 365 \u2212 1.39) (ASCE-EWRI 2005, Eq. "
-                "24; --declination asce)"
+                "24; <code>--declination asce</code>)"
               : "0.4093 sin(2\u03c0 (J + 284) / 365), the methods' own form";
   page += "</td></tr>";
   AppendDays(page);

@@ -144,8 +144,8 @@ TEST(HtmlPageTest, SectionsAtTheirPlacesAndTheSiteAsGiven) {
      "Site\u201d</td></tr><tr><th>Input file</th><td>st_2001.dat</td>");
   // A longitude not given is not shown as 0; the forms chosen are named.
   at("<th>Longitude</th><td><em>not given</em></td>");
-  at("(ASCE-EWRI 2005, Appendix D; --rso full)");
-  at("(ASCE-EWRI 2005, Eq. 24; --declination asce)");
+  at("(ASCE-EWRI 2005, Appendix D; <code>--rso full</code>)");
+  at("(ASCE-EWRI 2005, Eq. 24; <code>--declination asce</code>)");
   // Three days, ETos on two: the counts add up, and the year is partial
   // with ETos of its two days (5.3 + 5.3 mm, to four digits).
   at("<th>Days in the file</th><td>3 (the period has 3 days)</td>");
