@@ -35,6 +35,7 @@ class DelimitedSource final : public StationSource {
   RunStatus ReadHeader(SiteHeader& site, std::int32_t& year,
                        HeaderFacts& facts) override;
   std::string IntakeText() const override;
+  const Intake* intake() const override { return &rows_.intake(); }
   unsigned PublishedET() const override { return rows_.PublishedET(); }
   SourceRead Next(std::int32_t I, SourceRecord& record,
                   RunStatus& stop) override;

@@ -89,6 +89,8 @@ class StationSource {
   // short crop's (Observation::PUBLISHED_ETO), bit 1 the tall crop's.
   // Known once the header is read.
   virtual unsigned PublishedET() const { return 0; }
+  // What the reading of a delimited file found; none for another form.
+  virtual const Intake* intake() const { return nullptr; }
   // What the reading found, said back as text (--dry-run).
   virtual std::string IntakeText() const { return {}; }
   // Whether its records carry the sums of hourly values (a source of

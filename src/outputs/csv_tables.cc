@@ -6,6 +6,7 @@
 
 #include "outputs/data_package.h"
 #include "outputs/hourly_csv.h"
+#include "outputs/intake_output.h"
 #include "platform/civil_date.h"
 #include "platform/file_stem.h"
 #include "platform/join.h"
@@ -244,7 +245,7 @@ CsvTable SiteTable(const SolarForms& solar) {
 }  // namespace
 
 std::vector<CsvTable> CsvTableList(const SolarForms& solar, unsigned published,
-                                   bool hourly) {
+                                   bool hourly, bool intake) {
   using T = ColumnType;
   std::vector<CsvTable> tables;
 
@@ -340,6 +341,7 @@ std::vector<CsvTable> CsvTableList(const SolarForms& solar, unsigned published,
 
   tables.push_back(SiteTable(solar));
   if (hourly) tables.push_back(HourlyTable());
+  if (intake) tables.push_back(IntakeCsvTable());
   return tables;
 }
 
@@ -495,7 +497,7 @@ void CsvTables::WritePublished(const Totals& t) {
 void CsvTables::WriteClosingTables(OutputFile& totals, OutputFile& annual,
                                    OutputFile& site, OutputFile& package) {
   const std::vector<CsvTable> tables =
-      CsvTableList(station_.solar, station_.published, hourly_);
+      CsvTableList(station_.solar, station_.published, hourly_, intake_);
   for (const CsvColumn& c : tables[2].columns) row_.Text(c.name);
   row_.WriteTo(totals);
   for (const CsvColumn& c : tables[3].columns) row_.Text(c.name);

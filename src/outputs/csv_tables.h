@@ -67,8 +67,10 @@ struct CsvTable {
 
 // Every table --csv writes, in the data dictionary's order.
 // With hourly, daily.csv has the hourly sums and hourly.csv is listed.
+// With intake, intake.csv is listed.
 std::vector<CsvTable> CsvTableList(const SolarForms& solar = {},
-                                   unsigned published = 0, bool hourly = false);
+                                   unsigned published = 0, bool hourly = false,
+                                   bool intake = false);
 
 class CsvTables {
  public:
@@ -95,6 +97,8 @@ class CsvTables {
   // each method, mm, per year and month), annual_totals.csv (the same per
   // year), site.csv (the station's one row) and datapackage.json (the
   // data dictionary of every table).
+  // intake.csv is written: the data dictionary lists it.
+  void DescribeIntake() { intake_ = true; }
   void WriteClosingTables(OutputFile& totals, OutputFile& annual,
                           OutputFile& site, OutputFile& package);
 
@@ -123,6 +127,7 @@ class CsvTables {
   void WritePublished(const Totals& t);
   std::array<DayRowMaker, kRowMakers> makers_;
   unsigned published_ = 0;  // the network's own ET columns written
+  bool intake_ = false;     // intake.csv is written
   // comparison.csv's series and pair fields.
   std::array<std::string, kSeriesCount> series_fields_;
   std::array<std::string, kPairs> pair_fields_;

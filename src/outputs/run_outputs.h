@@ -76,6 +76,8 @@ class CsvOutput final : public RunOutput {
   bool ComparisonReadsDays() const override { return true; }
   void Comparison(const ComparisonSummary& c) override;
   void Finish() override;
+  // intake.csv is written too: the data dictionary describes it.
+  void DescribeIntake() { tables_.DescribeIntake(); }
 
  private:
   CsvFiles files_;

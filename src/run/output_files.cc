@@ -15,6 +15,7 @@
 #include "input/input_file.h"
 #include "platform/join.h"
 #include "platform/temporary_files.h"
+#include "run/station_source.h"
 
 namespace etcross {
 namespace {
@@ -166,7 +167,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return SameIdentity(Identify(a), Identify(b));
 }
 
-bool Wanted(const OutputEntry& entry, const RunOptions& options) {
+bool Wanted(const OutputEntry& entry, const RunOptions& options,
+            const RunFiles& files) {
   switch (entry.kind) {
     case OutputKind::kAlways:
       return true;
@@ -178,6 +180,8 @@ bool Wanted(const OutputEntry& entry, const RunOptions& options) {
       return options.check;
     case OutputKind::kHourlyCsv:
       return options.csv && !options.time_zone.empty();
+    case OutputKind::kIntakeCsv:
+      return options.csv && files.delimited;
   }
   return false;
 }
@@ -203,6 +207,11 @@ RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
   if (options.fail_read_after >= 0) {
     files.input.FailReadsAfter(options.fail_read_after, options.fault_errno);
   }
+  // intake.csv is a delimited file's.
+  if (options.csv) {
+    status = IsDelimitedStation(options, files.input, &files.delimited);
+    if (!status.ok()) return status;
+  }
 
   if (options.create_output_dir && !files.created.Create(options.output_dir)) {
     return NotStarted(
@@ -212,7 +221,7 @@ RunStatus OpenNamedRunFiles(const RunOptions& options, RunFiles& files) {
 
   std::array<std::string, kOutputTable.size()> paths;
   for (std::size_t k = 0; k < kOutputTable.size(); ++k) {
-    if (Wanted(kOutputTable[k], options))
+    if (Wanted(kOutputTable[k], options, files))
       paths[k] = OutputPath(kOutputTable[k], options);
   }
   // Each name looked up once, then compared with the others.
@@ -296,7 +305,7 @@ RunStatus RenameOutputs(const RunOptions& options, RunFiles& files) {
   }
   // Every rename checked before the first: none, or all.
   for (const OutputEntry& entry : kOutputTable) {
-    if (!Wanted(entry, options)) continue;
+    if (!Wanted(entry, options, files)) continue;
     const OutputFile& out = entry.file(files);
     if (const int refusal = out.CommitRefusal(); refusal != 0) {
       return CannotReplace(out, refusal, {});
@@ -305,7 +314,7 @@ RunStatus RenameOutputs(const RunOptions& options, RunFiles& files) {
   KeepRunningOnInterrupt();
   std::string replaced;
   for (const OutputEntry& entry : kOutputTable) {
-    if (!Wanted(entry, options)) continue;
+    if (!Wanted(entry, options, files)) continue;
     OutputFile& out = entry.file(files);
     const bool renames = out.replaces();
     if (!out.Commit()) return CannotReplace(out, out.error(), replaced);
@@ -348,7 +357,7 @@ RunStatus OpenRunFiles(const RunOptions& options, RunFiles& files) {
 RunStatus CommitRunFiles(const RunOptions& options, RunFiles& files) {
   RunStatus failed;
   for (std::size_t k = 0; k < kOutputTable.size() && failed.ok(); ++k) {
-    if (!Wanted(kOutputTable[k], options)) continue;
+    if (!Wanted(kOutputTable[k], options, files)) continue;
     OutputFile& out = kOutputTable[k].file(files);
     if (!out.Finish()) {
       failed =

@@ -73,10 +73,19 @@ struct RunFiles {
   OutputFile hourly_csv;      // --csv of an hourly file (--time-zone)
   OutputFile html;            // --html
   OutputFile checks_csv;      // --check
+  OutputFile intake_csv;      // --csv of a delimited file
+  bool delimited = false;     // the input is a delimited station file
 };
 
 // Which option asks for an output.
-enum class OutputKind { kAlways, kCsv, kHtml, kCheck, kHourlyCsv };
+enum class OutputKind {
+  kAlways,
+  kCsv,
+  kHtml,
+  kCheck,
+  kHourlyCsv,
+  kIntakeCsv  // --csv of a delimited file
+};
 
 struct OutputEntry {
   std::string_view name;  // in the output folder; empty for the report
@@ -85,7 +94,7 @@ struct OutputEntry {
 };
 
 // Every output of a run, in the order they are opened.
-inline constexpr std::array<OutputEntry, 16> kOutputTable = {{
+inline constexpr std::array<OutputEntry, 17> kOutputTable = {{
     {"", [](RunFiles& f) -> OutputFile& { return f.report; },
      OutputKind::kAlways},
     {"DAILY", [](RunFiles& f) -> OutputFile& { return f.daily.daily; },
@@ -116,6 +125,8 @@ inline constexpr std::array<OutputEntry, 16> kOutputTable = {{
      OutputKind::kCsv},
     {"hourly.csv", [](RunFiles& f) -> OutputFile& { return f.hourly_csv; },
      OutputKind::kHourlyCsv},
+    {"intake.csv", [](RunFiles& f) -> OutputFile& { return f.intake_csv; },
+     OutputKind::kIntakeCsv},
     {"report.html", [](RunFiles& f) -> OutputFile& { return f.html; },
      OutputKind::kHtml},
     {"checks.csv", [](RunFiles& f) -> OutputFile& { return f.checks_csv; },
@@ -123,7 +134,9 @@ inline constexpr std::array<OutputEntry, 16> kOutputTable = {{
 }};
 
 // Whether the run's options ask for the output.
-bool Wanted(const OutputEntry& entry, const RunOptions& options);
+// Whether the run's options (and its input's form) ask for an output.
+bool Wanted(const OutputEntry& entry, const RunOptions& options,
+            const RunFiles& files);
 // The output's path: the report as given, any other in the output folder.
 std::string OutputPath(const OutputEntry& entry, const RunOptions& options);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outputs/hourly_csv.h"
+#include "outputs/intake_output.h"
 #include "outputs/negative_log.h"
 #include "outputs/run_outputs.h"
 #include "platform/join.h"
@@ -55,10 +56,19 @@ struct Outputs {
     if (options.csv && !options.time_zone.empty()) {
       hourly = std::make_unique<HourlyCsv>(f.hourly_csv);
     }
+    // A delimited file's intake: intake.csv, and a section of the page.
+    if (f.delimited && (options.csv || options.html)) {
+      intake =
+          std::make_unique<IntakeOutput>(options.csv ? &f.intake_csv : nullptr,
+                                         page ? &page->page() : nullptr);
+      if (csv) csv->DescribeIntake();
+    }
   }
   std::vector<RunOutput*> List() {
     std::vector<RunOutput*> list = {&report, &checks, &daily};
     if (csv) list.push_back(csv.get());
+    // Before the page: its section goes on the page.
+    if (intake) list.push_back(intake.get());
     if (page) list.push_back(page.get());
     if (hourly) list.push_back(hourly.get());
     return list;
@@ -71,9 +81,10 @@ struct Outputs {
   ReportOutput report;
   ChecksOutput checks;  // every run; listed with --check
   DailyFilesOutput daily;
-  std::unique_ptr<CsvOutput> csv;     // with --csv
-  std::unique_ptr<PageOutput> page;   // with --html
-  std::unique_ptr<HourlyCsv> hourly;  // with --csv, of an hourly file
+  std::unique_ptr<CsvOutput> csv;        // with --csv
+  std::unique_ptr<PageOutput> page;      // with --html
+  std::unique_ptr<HourlyCsv> hourly;     // with --csv, of an hourly file
+  std::unique_ptr<IntakeOutput> intake;  // of a delimited file
 };
 
 // One line for the findings of the checks: how many, in the header and
@@ -173,6 +184,8 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err,
   std::unique_ptr<StationSource> source;
   status =
       OpenStationSource(options, files->input, source, outputs.hourly.get());
+  if (status.ok() && outputs.intake)
+    outputs.intake->SetIntake(source->intake());
   if (status.ok()) {
     status = RunSource(options, *source, *files, outputs, console, input_bytes,
                        memory, *state);

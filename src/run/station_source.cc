@@ -24,18 +24,23 @@ std::string TitleOf(const RunOptions& options) {
 
 }  // namespace
 
-RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
-                            std::unique_ptr<StationSource>& source,
-                            HourSink* hours) {
+RunStatus IsDelimitedStation(const RunOptions& options, LineSource& input,
+                             bool* delimited) {
   // A preamble before the header row is looked through only when the
   // user described a delimited file.
   const bool described = options.have_site || !options.columns.empty() ||
                          !options.layout.empty() || !options.missing.empty() ||
                          !options.title.empty() || !options.time_zone.empty();
-  bool delimited = options.no_header;
-  RunStatus status =
-      delimited ? RunStatus{}
-                : IsDelimitedInput(options.input, input, &delimited, described);
+  *delimited = options.no_header;
+  if (*delimited) return {};
+  return IsDelimitedInput(options.input, input, delimited, described);
+}
+
+RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
+                            std::unique_ptr<StationSource>& source,
+                            HourSink* hours) {
+  bool delimited = false;
+  RunStatus status = IsDelimitedStation(options, input, &delimited);
   if (!status.ok()) return status;
   if (!delimited) {
     // The fixed layout's header holds its site and title; columns and

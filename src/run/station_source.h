@@ -18,6 +18,11 @@ namespace etcross {
 // file without --site: a site value is never assumed.
 // With --time-zone the delimited file is hourly: its source gives local
 // days and passes each hour of the first pass to hours (none: nullptr).
+// Whether the input is a delimited station file; the input is back at its
+// start after.
+RunStatus IsDelimitedStation(const RunOptions& options, LineSource& input,
+                             bool* delimited);
+
 RunStatus OpenStationSource(const RunOptions& options, LineSource& input,
                             std::unique_ptr<StationSource>& source,
                             HourSink* hours = nullptr);

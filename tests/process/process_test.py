@@ -2715,10 +2715,12 @@ class Documentation(unittest.TestCase):
                                  d.path)
             self.assertEqual(status, 0, err)
             hourly = json.loads(d.read("out/datapackage.json"))
+        # A delimited file's also have intake.csv last.
         self.assertEqual(len(hourly["resources"]),
-                         len(package["resources"]) + 1)
-        self.assertEqual(hourly["resources"][-1]["path"], "hourly.csv")
-        package["resources"].append(hourly["resources"][-1])
+                         len(package["resources"]) + 2)
+        self.assertEqual(hourly["resources"][-2]["path"], "hourly.csv")
+        self.assertEqual(hourly["resources"][-1]["path"], "intake.csv")
+        package["resources"] += hourly["resources"][-2:]
         # An hourly file's daily.csv: the sums after the daily columns,
         # named in the manual page.
         daily = [f["name"] for f in hourly["resources"][0]["schema"]["fields"]]

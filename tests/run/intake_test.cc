@@ -232,6 +232,39 @@ TEST(IntakeTest, PublishedETBesideOursAndCompared) {
             std::string::npos);
 }
 
+// intake.csv and the page's section say the same intake; a fixed-layout
+// run has neither.
+TEST(IntakeTest, IntakeCsvAndThePage) {
+  ScratchFolder folder;
+  ASSERT_EQ(folder
+                .RunArgs(With(kHolyokeArgs,
+                              {"--csv", "--html", "-o", "out", kHolyoke}))
+                .status,
+            0);
+  const std::string csv = folder.Read("out/intake.csv");
+  for (const char* row :
+       {"station,title,item,header,position,found_by,unit,conversion,values,"
+        "missing,out_of_bounds,min,max,note\r\n",
+        "holyoke_coagmet,holyoke_coagmet,rs,solar,6,named,W/m2,"
+        "x * 86400 / 1000000 MJ/m2/day,5,0,0,21.60864,28.512,",
+        ",rhmax,rhmax,4,recognised by name,fraction,x * 100 %,5,0,0,81,97,",
+        ",lines,,1,,,,5,"}) {
+    EXPECT_NE(csv.find(row), std::string::npos) << row << csv;
+  }
+  EXPECT_NE(folder.Read("out/datapackage.json").find("\"intake.csv\""),
+            std::string::npos);
+  const std::string page = folder.Read("out/report.html");
+  EXPECT_NE(page.find("<h2>Intake</h2>"), std::string::npos);
+  EXPECT_NE(page.find("x * 86400 / 1000000 MJ/m2/day"), std::string::npos);
+  folder.Write("hand.dat",
+               "'HAND'\n2020 40 0 100 2 2\n"
+               "2020 6 1 153 25 12 1.2 20 2 0 0 0\n");
+  ASSERT_EQ(
+      folder.RunArgs({"--csv", "--html", "-o", "fixed", "hand.dat"}).status, 0);
+  EXPECT_FALSE(folder.Exists("fixed/intake.csv"));
+  EXPECT_EQ(folder.Read("fixed/report.html").find("Intake"), std::string::npos);
+}
+
 // The same files said wrongly stop before anything is written, naming
 // what settles it.
 TEST(IntakeTest, RefusalsNameWhatSettlesThem) {
