@@ -69,10 +69,15 @@ std::string IntakeSection(const Intake& intake) {
       html += EscapeHtml(*cell);
       html += "</td>";
     }
-    for (const std::string* cell :
-         {&r.values, &r.missing, &r.out_of_bounds, &r.min, &r.max}) {
+    for (const std::string* cell : {&r.values, &r.missing, &r.out_of_bounds}) {
       html += "<td>";
       html += EscapeHtml(*cell);
+      html += "</td>";
+    }
+    // The range to four significant digits, as the page's tables give.
+    for (const std::string* cell : {&r.min, &r.max}) {
+      html += "<td>";
+      if (!cell->empty()) AppendSignificant(html, std::stod(*cell));
       html += "</td>";
     }
     html += "<td class=\"pair\">";

@@ -52,8 +52,8 @@ constexpr std::array<CommandOption, 21> kOptions = {{
      }},
     {0, "csv", "",
      "also write daily.csv, comparison.csv, totals.csv, annual_totals.csv, "
-     "site.csv and their data dictionary datapackage.json in the output "
-     "folder",
+     "site.csv (and of a delimited file intake.csv) and their data "
+     "dictionary datapackage.json in the output folder",
      [](CommandLine& cl, std::string_view) { cl.options.csv = true; }},
     {0, "html", "",
      "also write report.html, the comparisons' figures and tables with the "
