@@ -78,6 +78,12 @@ void AppendThousandths(std::string& out, double v) {
   out += text;
 }
 
+// The double statistics of month IM's fit of pair row k.
+const FitSummary& FitOf(const ComparisonSummary& s, std::int32_t IM,
+                        std::size_t k) {
+  return s.fits[static_cast<std::size_t>(IM - 1)][k];
+}
+
 // The table of the monthly fits.
 void FitTable(std::string& out, const ComparisonSummary& c) {
   out +=
@@ -114,17 +120,17 @@ void FitTable(std::string& out, const ComparisonSummary& c) {
        false},
       {"r\u00b2 = 1 \u2212 SSE/SST of that fit, SST about the mean of y",
        [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
-         return s.has_fits ? s.fits[IM - 1][k].r2 : std::nan("");
+         return s.has_fits ? FitOf(s, IM, k).r2 : std::nan("");
        },
        false},
       {"Mean bias, the mean of y \u2212 x, mm/day",
        [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
-         return s.has_fits ? s.fits[IM - 1][k].bias : std::nan("");
+         return s.has_fits ? FitOf(s, IM, k).bias : std::nan("");
        },
        true},
       {"RMSE, the root mean square of y \u2212 x, mm/day",
        [](const ComparisonSummary& s, std::int32_t IM, std::size_t k) {
-         return s.has_fits ? s.fits[IM - 1][k].rmse : std::nan("");
+         return s.has_fits ? FitOf(s, IM, k).rmse : std::nan("");
        },
        true},
       {"SEE, the standard error of estimate of the fit, mm/day",
