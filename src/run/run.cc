@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outputs/hourly_csv.h"
+#include "outputs/hourly_page.h"
 #include "outputs/intake_output.h"
 #include "outputs/negative_log.h"
 #include "outputs/run_outputs.h"
@@ -55,6 +56,11 @@ struct Outputs {
     }
     if (options.csv && !options.time_zone.empty()) {
       hourly = std::make_unique<HourlyCsv>(f.hourly_csv);
+      hours.to.push_back(hourly.get());
+    }
+    if (page && !options.time_zone.empty()) {
+      hourly_page = std::make_unique<HourlyPage>(page->page());
+      hours.to.push_back(hourly_page.get());
     }
     // A delimited file's intake: intake.csv, and a section of the page.
     if (f.delimited && (options.csv || options.html)) {
@@ -71,6 +77,7 @@ struct Outputs {
     if (intake) list.push_back(intake.get());
     if (page) list.push_back(page.get());
     if (hourly) list.push_back(hourly.get());
+    if (hourly_page) list.push_back(hourly_page.get());
     return list;
   }
   std::vector<DaySink*> DaySinks() {
@@ -81,9 +88,18 @@ struct Outputs {
   ReportOutput report;
   ChecksOutput checks;  // every run; listed with --check
   DailyFilesOutput daily;
-  std::unique_ptr<CsvOutput> csv;        // with --csv
-  std::unique_ptr<PageOutput> page;      // with --html
-  std::unique_ptr<HourlyCsv> hourly;     // with --csv, of an hourly file
+  std::unique_ptr<CsvOutput> csv;           // with --csv
+  std::unique_ptr<PageOutput> page;         // with --html
+  std::unique_ptr<HourlyCsv> hourly;        // with --csv, of an hourly file
+  std::unique_ptr<HourlyPage> hourly_page;  // with --html, of an hourly file
+  // Every hour of an hourly file goes to each of these.
+  struct HourFan final : HourSink {
+    void Hour(const HourOutputs& hour) override {
+      for (HourSink* sink : to) sink->Hour(hour);
+    }
+    std::vector<HourSink*> to;
+  } hours;
+  HourSink* hour_sink() { return hours.to.empty() ? nullptr : &hours; }
   std::unique_ptr<IntakeOutput> intake;  // of a delimited file
 };
 
@@ -183,7 +199,7 @@ int RunStation(const RunOptions& options, OutputFile* console, std::FILE* err,
   Outputs outputs(options, *files, memory);
   std::unique_ptr<StationSource> source;
   status =
-      OpenStationSource(options, files->input, source, outputs.hourly.get());
+      OpenStationSource(options, files->input, source, outputs.hour_sink());
   if (status.ok() && outputs.intake)
     outputs.intake->SetIntake(source->intake());
   if (status.ok()) {

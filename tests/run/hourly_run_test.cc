@@ -77,9 +77,9 @@ TEST(HourlyRunTest, FallonDaysAroundTheClockChanges) {
     GTEST_SKIP() << "no time-zone database (tzdata) here";
   }
   ScratchFolder folder;
-  const RunResult r =
-      folder.RunArgs(Args({"--csv", "--time-zone", "America/Los_Angeles", "-o",
-                           "out", kFaln, "out/report.txt"}));
+  const RunResult r = folder.RunArgs(
+      Args({"--csv", "--html", "--time-zone", "America/Los_Angeles", "-o",
+            "out", kFaln, "out/report.txt"}));
   ASSERT_EQ(r.status, 0) << r.errors;
   std::vector<std::string> times;
   const Table hours = ReadTable(folder.Read("out/hourly.csv"), "time", &times);
@@ -133,6 +133,17 @@ TEST(HourlyRunTest, FallonDaysAroundTheClockChanges) {
   const std::string report = folder.Read("out/report.txt");
   EXPECT_NE(report.find("ETos hourly sum"), std::string::npos);
   EXPECT_NE(report.find("ETrs hourly sum"), std::string::npos);
+  // The page's section: the mean day's figures, and July's one day with
+  // its daily ETos and its sum (7.62815 by the independent sum).
+  const std::string page = folder.Read("out/report.html");
+  EXPECT_NE(page.find("Mean day of each month, hourly ETos"),
+            std::string::npos);
+  EXPECT_NE(page.find("Mean day of each month, net radiation RN"),
+            std::string::npos);
+  const std::string july = "<tr><td>Jul</td><td>1</td><td>" +
+                           days.at("2015-07-01").at("ETos").substr(0, 4);
+  EXPECT_NE(page.find(july), std::string::npos) << july;
+  EXPECT_NE(page.find("<td>7.628</td>"), std::string::npos);
   const std::string fits = folder.Read("out/comparison.csv");
   EXPECT_NE(fits.find("ETos_hourly_sum vs ETos"), std::string::npos);
   EXPECT_NE(fits.find("ETrs_hourly_sum vs ETrs"), std::string::npos);

@@ -38,7 +38,7 @@ namespace etcross {
 class DayWriter final : public DayOutlet {
  public:
   // The most streams the sinks make.
-  static constexpr int kMaxStreams = 10;
+  static constexpr int kMaxStreams = 12;
   // Four blocks of 128 days (120 KiB): one filled while the others are
   // written. Smaller blocks cost more hand-overs than they save. With two
   // blocks the main thread waited for a writer that had slowed for a
