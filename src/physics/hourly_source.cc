@@ -217,6 +217,11 @@ ReadOutcome HourlyDays::Next(DelimitedReader& rows, LineSource& src,
   }
 }
 
+std::string HourlySource::IntakeText() const {
+  if (!rows_.intake().begun()) return {};
+  return etcross::IntakeText(rows_.intake(), setup_.name);
+}
+
 }  // namespace etcross
 
 namespace etcross {
@@ -257,7 +262,7 @@ RunStatus HourlySource::ReadHeader(SiteHeader& site, std::int32_t& year,
   Observation first;
   RowFailure failure;
   year = year_ = 0;
-  switch (rows_.Next(input_, first, &failure)) {
+  switch (rows_.Next(input_, first, &failure, false)) {
     case ReadOutcome::kDone:
       year = year_ = first.YEAR;
       [[fallthrough]];
@@ -299,6 +304,14 @@ SourceRead HourlySource::Next(std::int32_t /*I*/, SourceRecord& record,
       if (input_.error() != 0) {
         stop = ReadFailed(setup_.name, input_.error());
         return SourceRead::kStop;
+      }
+      // Once every row is read: codes nobody declared, fractions read as
+      // per cent stop the run before anything is written.
+      if (rows_.counting()) {
+        if (std::string why = rows_.intake().Verdict(); !why.empty()) {
+          stop = NotStarted(setup_.name, std::move(why));
+          return SourceRead::kStop;
+        }
       }
       return SourceRead::kEnd;
     case ReadOutcome::kUnreadable:

@@ -121,6 +121,9 @@ class HourlySource final : public StationSource {
   std::int32_t year() const override { return year_; }
   bool MissesValues() const override { return true; }
   bool GivesHourlySums() const override { return true; }
+  // What the first pass read of the rows, as for a daily delimited file.
+  const Intake* intake() const override { return &rows_.intake(); }
+  std::string IntakeText() const override;
 
  private:
   LineSource& input_;
