@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "input/dates.h"
+#include "input/units.h"
+#include "run/program.h"
 #include "tests/run/run_fixture.h"
 
 namespace etcross {
@@ -447,6 +450,19 @@ TEST(IntakeTest, PositionsAndAnIndexColumn) {
   EXPECT_NE(frame.console.find("column 1 ignored: an unnamed index column"),
             std::string::npos)
       << frame.console;
+}
+
+// --help lists every unit and every date form the tables hold.
+TEST(IntakeTest, HelpListsEveryUnitAndDateForm) {
+  const std::string help = HelpText();
+  for (const Unit& unit : kUnits) {
+    EXPECT_NE(help.find(" " + std::string(unit.name)), std::string::npos)
+        << unit.name;
+  }
+  for (const DateFormatInfo& form : kDateFormats) {
+    EXPECT_NE(help.find(std::string(form.name)), std::string::npos)
+        << form.name;
+  }
 }
 
 }  // namespace
