@@ -31,11 +31,12 @@ namespace fs = std::filesystem;
 using etcross::LineSource;
 using etcross::OutputFile;
 
-// Every output a run with these options writes, from the program's table.
+// Every output a run of a fixed-layout station with these options writes,
+// from the program's table.
 std::vector<std::string> OutputNames(const etcross::RunOptions& options) {
   std::vector<std::string> names;
   for (const etcross::OutputEntry& entry : etcross::kOutputTable) {
-    if (etcross::Wanted(entry, options))
+    if (etcross::Wanted(entry, options, false))
       names.push_back(etcross::OutputPath(entry, options));
   }
   return names;

@@ -168,7 +168,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool Wanted(const OutputEntry& entry, const RunOptions& options,
-            const RunFiles& files) {
+            bool delimited_input) {
   switch (entry.kind) {
     case OutputKind::kAlways:
       return true;
@@ -181,7 +181,7 @@ bool Wanted(const OutputEntry& entry, const RunOptions& options,
     case OutputKind::kHourlyCsv:
       return options.csv && !options.time_zone.empty();
     case OutputKind::kIntakeCsv:
-      return options.csv && files.delimited;
+      return options.csv && delimited_input;
   }
   return false;
 }

@@ -133,10 +133,14 @@ inline constexpr std::array<OutputEntry, 17> kOutputTable = {{
      OutputKind::kCheck},
 }};
 
-// Whether the run's options ask for the output.
-// Whether the run's options (and its input's form) ask for an output.
+// Whether the run's options, and whether its input is a delimited file, ask
+// for an output.
 bool Wanted(const OutputEntry& entry, const RunOptions& options,
-            const RunFiles& files);
+            bool delimited_input);
+inline bool Wanted(const OutputEntry& entry, const RunOptions& options,
+                   const RunFiles& files) {
+  return Wanted(entry, options, files.delimited);
+}
 // The output's path: the report as given, any other in the output folder.
 std::string OutputPath(const OutputEntry& entry, const RunOptions& options);
 

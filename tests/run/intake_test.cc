@@ -456,7 +456,7 @@ TEST(IntakeTest, PositionsAndAnIndexColumn) {
 TEST(IntakeTest, HelpListsEveryUnitAndDateForm) {
   const std::string help = HelpText();
   for (const Unit& unit : kUnits) {
-    EXPECT_NE(help.find(" " + std::string(unit.name)), std::string::npos)
+    EXPECT_NE(help.find(std::string(" ").append(unit.name)), std::string::npos)
         << unit.name;
   }
   for (const DateFormatInfo& form : kDateFormats) {

@@ -42,11 +42,14 @@ class RecordingOutput final : public RunOutput, public DaySink {
     events.push_back("segment " + std::to_string(year));
   }
   void Comparison(const ComparisonSummary& c) override {
-    std::string e = c.all_years ? "all" : "year " + std::to_string(c.year);
-    e += " " + std::to_string(c.first_year) + ".." +
-         std::to_string(c.last_year) + ":";
+    // Joined by append: GCC 12's optimiser warns of a false overlap in
+    // operator+ on short strings.
+    std::string e = c.all_years ? "all" : "year";
+    if (!c.all_years) e.append(" ").append(std::to_string(c.year));
+    e.append(" ").append(std::to_string(c.first_year));
+    e.append("..").append(std::to_string(c.last_year)).append(":");
     for (std::int32_t IM = 1; IM <= 12; ++IM) {
-      if (c.read(IM) > 0) e += " " + std::to_string(c.used(IM));
+      if (c.read(IM) > 0) e.append(" ").append(std::to_string(c.used(IM)));
     }
     events.push_back(e);
   }
