@@ -4,10 +4,11 @@
 // loop over these rows; none keeps a list of its own.
 //
 // To compare another daily quantity (a published ET, the sum of a day's
-// hourly values): a row in kExtraSeries, its pairs in kPairTable, and the
-// day's value filed into store.ET[SeriesIndex(name)] at (KNT, M) beside
-// the methods', the series marked in store.present when the run has it.
-// A pair whose series a run lacks is left out of every output.
+// hourly values): a row in kExtraSeries, its pairs in kPairTable, and in
+// the passes (run/passes.cc) the series marked in store.present when the
+// source has it and the day's value filed into store.ET[series] at
+// (KNT, M) beside the methods'. A pair whose series a run lacks is left
+// out of every output.
 #pragma once
 
 #include <array>
