@@ -115,6 +115,7 @@ extern "C" void OnNetworkInterrupt(int sig) {
 class InterruptForwarding {
  public:
   InterruptForwarding() {
+    interrupted = 0;
     sigemptyset(&set_);
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction action {};
@@ -346,8 +347,9 @@ void NetworkRun::Ended(Running& r) {
   int status = kExitFileFailed;
   if (WIFEXITED(wstatus)) {
     status = WEXITSTATUS(wstatus);
-  } else if (WIFSIGNALED(wstatus) && forwarded_) {
-    // Ended by the interrupt passed on: said in the closing message.
+  } else if (WIFSIGNALED(wstatus) && interrupted != 0) {
+    // Ended by the interrupt, passed on or (Ctrl-C) received itself: said
+    // in the closing message.
     if (ended_count_ < 20) {
       ended_ += Join({ended_.empty() ? "" : ", ", "'", r.name, "' (line ",
                       std::to_string(r.line), ")"});

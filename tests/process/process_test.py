@@ -1300,10 +1300,13 @@ class NetworkJobs(unittest.TestCase):
             self.assertEqual(p.returncode, -sig, err)
             for child in seen:
                 self.assertFalse(alive(child), child)
+            # The stations running then are named as ended (unless each
+            # was already replacing its outputs, which completes).
             self.assertRegex(err, rb"etcross: table.csv: %s: \d+ of 60 "
                              rb"stations finished \(each of them up to line "
-                             rb"\d+ of the table but those ended while "
-                             rb"running: 's\d+' \(line \d+\)" %
+                             rb"\d+ of the table( but those ended while "
+                             rb"running: 's\d+' \(line \d+\)[^\n]*)?\); not "
+                             rb"started: every station after line \d+\n" %
                              signal.Signals(sig).name.encode())
             left = os.listdir(out)
             self.assertLess(len(left), 60)
