@@ -204,6 +204,21 @@ int main(int argc, char** argv) {
       "delimited",      "station.csv",   "delimited/report.txt"};
   RunChild(dir, delimited_args, {});  // warm-up
 
+  // An hourly file of the same 25 years, its clock a zone of the
+  // time-zone database without daylight saving (America/Phoenix, where
+  // the system has the database; else its fixed offset).
+  long hours = 0;
+  std::ofstream(dir / "hourly.csv", std::ios::binary)
+      << etcross::bench::MakeHourlyStation(2001, 25, &hours);
+  const std::string zone = fs::exists("/usr/share/zoneinfo/America/Phoenix")
+                               ? "America/Phoenix"
+                               : "UTC-07:00";
+  const std::vector<std::string> hourly_args = {
+      program.string(), "--site",     "40.50,1500.0,2.0,3.0,-105.0",
+      "--time-zone",    zone,         "-o",
+      "hourly",         "hourly.csv", "hourly/report.txt"};
+  RunChild(dir, hourly_args, {});  // warm-up
+
   // The floor linked like etcross, where the build has one: the same
   // arguments to the other program.
   std::vector<std::string> static_floor_args;
@@ -214,6 +229,8 @@ int main(int argc, char** argv) {
 #endif
 
   std::vector<double> real, floor, added, real_cpu, floor_cpu, delimited;
+  std::vector<double> hourly;
+  long hourly_rss = 0;
   std::vector<double> static_floor, static_floor_cpu;
   long rss = 0, added_rss = 0;
   for (int k = 0; k < runs; ++k) {
@@ -230,6 +247,9 @@ int main(int argc, char** argv) {
       static_floor_cpu.push_back(t.cpu_seconds);
     }
     delimited.push_back(RunChild(dir, delimited_args, {}).seconds);
+    const Sample h = RunChild(dir, hourly_args, {});
+    hourly.push_back(h.seconds);
+    hourly_rss = std::max(hourly_rss, h.max_rss_kb);
     const Sample a = RunChild(dir, added_args, {});
     added.push_back(a.seconds);
     added_rss = std::max(added_rss, a.max_rss_kb);
@@ -238,6 +258,7 @@ int main(int argc, char** argv) {
   const double floor_ms = Median(floor) * 1e3;
   const double added_ms = Median(added) * 1e3;
   const double delimited_ms = Median(delimited) * 1e3;
+  const double hourly_ms = Median(hourly) * 1e3;
   const double real_cpu_ms = Median(real_cpu) * 1e3;
   const double floor_cpu_ms = Median(floor_cpu) * 1e3;
 
@@ -327,6 +348,16 @@ int main(int argc, char** argv) {
             << "the same station as a delimited file (median of " << runs
             << "): " << delimited_ms << " ms, " << delimited_ms / real_ms
             << " times the fixed layout's run\n"
+            << "an hourly file of the same years (" << hours << " hours, "
+            << zone << "; median of " << runs << "): " << hourly_ms << " ms, "
+            << static_cast<double>(hours) / hourly_ms * 1e3
+            << " hours/s against the fixed layout's "
+            << static_cast<double>(records - 2) / real_ms * 1e3
+            << " days/s, ratio "
+            << static_cast<double>(hours) / hourly_ms /
+                   (static_cast<double>(records - 2) / real_ms)
+            << " (target 0.5), peak "
+            << static_cast<double>(hourly_rss) / 1024.0 << " MB\n"
             << "one-record station (median of " << runs << "): " << one_ms
             << " ms, floor " << one_floor_ms << " ms, ratio "
             << one_ms / one_floor_ms

@@ -14,4 +14,11 @@ std::string MakeStation(int first_year = 2001, int years = 25);
 // the fixed layout writes them; its site goes on the command line.
 std::string AsDelimited(const std::string& station);
 
+// An hourly file of the same years at the same site (longitude -105) on a
+// clock of UTC-07:00 without daylight saving (America/Phoenix's): a row
+// an hour (date, hour, tmean, tdew, rs in MJ/m2 in the hour, wind, rain),
+// 24 a day; hours holds the number of rows.
+std::string MakeHourlyStation(int first_year = 2001, int years = 25,
+                              long* hours = nullptr);
+
 }  // namespace etcross::bench

@@ -201,6 +201,28 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   }
 }
 
+// --rso full: RA (KB + KD) with the sine of the sun's angle at the hour's
+// midpoint, the site's pressure and the hour's precipitable water. By
+// hand (Python) for 2015-07-01 11:00: sin(beta) 0.907021, P 87.8071 kPa,
+// W 16.8394 mm, KB 0.668422, KD 0.109368, RSO 3.34944 MJ/m2/h.
+TEST(HourlyRunTest, FullClearSkyForm) {
+  if (!HaveZone("America/Los_Angeles")) {
+    GTEST_SKIP() << "no time-zone database (tzdata) here";
+  }
+  ScratchFolder folder;
+  const RunResult r = folder.RunArgs(
+      Args({"--csv", "--rso", "full", "--time-zone", "America/Los_Angeles",
+            "-o", "out", kFaln, "out/report.txt"}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const Table hours = ReadTable(folder.Read("out/hourly.csv"), "time");
+  const auto& noon = hours.at("2015-07-01T11:00-07:00");
+  EXPECT_NEAR(std::stod(noon.at("RSO")), 3.34944, 2e-4);
+  EXPECT_NEAR(std::stod(noon.at("FCD")), 1.35 * 2.5606468 / 3.34944 - 0.35,
+              2e-4);
+  // Night: no extraterrestrial radiation, no clear-sky radiation.
+  EXPECT_EQ(hours.at("2015-07-01T02:00-07:00").at("RSO"), "0");
+}
+
 // Bad hours stop the run with the line named and nothing replaced; a
 // zone not known, no longitude, hours without a clock do not start.
 TEST(HourlyRunTest, BadHoursAndMissingClock) {
