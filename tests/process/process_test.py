@@ -2766,6 +2766,11 @@ class Documentation(unittest.TestCase):
             self.assertIn("`%s`" % name, reference)
             self.assertTrue(has_word(manual, name), name)
 
+    def test_the_readme_is_a_page_for_users(self):
+        """At most 250 lines: what the program computes, the set-up, a first
+        run, the inputs and outputs in brief; the rest is the reference's."""
+        self.assertLessEqual(read_doc("README.md").count("\n"), 250)
+
     def test_the_reference_contents(self):
         """The reference's list of contents: every section and subsection,
         in order (a section added to the reference is added to it)."""
