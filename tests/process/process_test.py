@@ -5,6 +5,7 @@ inputs, permissions as another user, a full file system, odd names.
     process_test.py PROGRAM BUILD_DIR SOURCE_DIR PEAK_RSS MAKE_STATION
                     [unittest names...]
 """
+import io
 import math
 import os
 import re
@@ -2644,6 +2645,105 @@ def quoted(cell):
 def has_word(text, word):
     return re.search(r"(?<![\w-])" + re.escape(word) + r"(?![\w-])",
                      text) is not None
+
+
+class HourlyReference(unittest.TestCase):
+    """The whole FALN year of hours against an independent calculation of
+    the ASCE-EWRI standardized equation's hourly form, in double precision,
+    on the local clock as Python's zoneinfo reads the time-zone database."""
+
+    def test_fallon_year(self):
+        import csv
+        import math
+        import statistics
+        from datetime import datetime, timedelta, timezone
+        try:
+            from zoneinfo import ZoneInfo
+            zone = ZoneInfo("America/Los_Angeles")
+        except Exception as e:  # no zoneinfo or no time-zone database
+            self.skipTest("needs the time-zone database: %s" % e)
+        source = os.path.join(SOURCE_DIR, "tests", "data",
+                              "FALN_2015_hourly.csv")
+        with Folder() as d:
+            status, _, err = run([
+                "--csv", "--time-zone", "America/Los_Angeles",
+                "--site", "39.4575,1208.5,2,3,-118.77388", "--columns",
+                "tmean=OB:degF,tdew=TP:degF,wind=WS:mph,rs=SI:langley",
+                "-o", "out", source, "out/report.txt"], d.path)
+            self.assertEqual(status, 0, err)
+            text = d.read("out/hourly.csv").decode()
+        program = {r["time"]: r for r in csv.DictReader(io.StringIO(text))}
+        lat = math.radians(39.4575)
+        z, zw, lm = 1208.5, 3.0, 118.77388
+        p = 101.3 * ((293 - 0.0065 * z) / 293) ** 5.26
+        gamma = 0.000665 * p
+
+        def es(t):
+            return 0.6108 * math.exp(17.27 * t / (t + 237.3))
+        fcd_last = 1.0
+        ours = {}
+        with open(source) as f:
+            for r in csv.DictReader(f):
+                local = datetime(int(r["YEAR"]), int(r["MONTH"]),
+                                 int(r["DAY"]), int(r["HOUR"]), tzinfo=zone)
+                standard = local.utcoffset() - local.dst()
+                lz = -standard.total_seconds() / 3600 * 15
+                mid = (local.astimezone(timezone.utc) + standard +
+                       timedelta(minutes=30)).replace(tzinfo=None)
+                j = mid.timetuple().tm_yday
+                t_mid = mid.hour + mid.minute / 60
+                t = (float(r["OB"]) - 32) / 1.8
+                ea = es((float(r["TP"]) - 32) / 1.8)
+                u2 = float(r["WS"]) * 0.44704 * 4.87 / math.log(67.8 * zw - 5.42)
+                rs = float(r["SI"]) * 0.041868
+                dr = 1 + 0.033 * math.cos(2 * math.pi * j / 365)
+                dec = 0.409 * math.sin(2 * math.pi * j / 365 - 1.39)
+                b = 2 * math.pi * (j - 81) / 364
+                sc = (0.1645 * math.sin(2 * b) - 0.1255 * math.cos(b) -
+                      0.025 * math.sin(b))
+                w = math.pi / 12 * ((t_mid + 0.06667 * (lz - lm) + sc) - 12)
+                ws = math.acos(-math.tan(lat) * math.tan(dec))
+                w1 = min(max(w - math.pi / 24, -ws), ws)
+                w2 = min(max(w + math.pi / 24, -ws), ws)
+                w1 = min(w1, w2)
+                ra = max(0.0, 12 / math.pi * 4.92 * dr * (
+                    (w2 - w1) * math.sin(lat) * math.sin(dec) +
+                    math.cos(lat) * math.cos(dec) *
+                    (math.sin(w2) - math.sin(w1))))
+                rso = (0.75 + 2e-5 * z) * ra
+                beta = math.asin(math.sin(lat) * math.sin(dec) + math.cos(lat)
+                                 * math.cos(dec) * math.cos(w))
+                if beta >= 0.3:
+                    fcd_last = 1.35 * min(max(rs / rso, 0.3), 1.0) - 0.35
+                rn = 0.77 * rs - (2.042e-10 * fcd_last *
+                                  (0.34 - 0.14 * math.sqrt(ea)) *
+                                  (t + 273.16) ** 4)
+                delta = 4098 * es(t) / (t + 237.3) ** 2
+                values = []
+                for cn, cd_day, cd_night, g_day, g_night in (
+                        (37, 0.24, 0.96, 0.1, 0.5), (66, 0.25, 1.7, 0.04, 0.2)):
+                    cd = cd_day if rn > 0 else cd_night
+                    g = (g_day if rn > 0 else g_night) * rn
+                    values.append(
+                        (0.408 * delta * (rn - g) +
+                         gamma * cn / (t + 273) * u2 * (es(t) - ea)) /
+                        (delta + gamma * (1 + cd * u2)))
+                offset = local.strftime("%z")
+                ours[local.strftime("%Y-%m-%dT%H:00") + offset[:3] + ":" +
+                     offset[3:]] = values
+        self.assertEqual(sorted(ours), sorted(program))
+        self.assertEqual(len(ours), 8758)
+        for k, name in ((0, "ETos"), (1, "ETrs")):
+            diffs = sorted(abs(ours[t][k] - float(program[t][name]))
+                           for t in ours)
+            self.assertLessEqual(statistics.median(diffs), 0.005, name)
+            self.assertLessEqual(diffs[int(0.95 * len(diffs))], 0.02, name)
+            total = sum(v[k] for v in ours.values())
+            self.assertAlmostEqual(
+                sum(float(r[name]) for r in program.values()) / total, 1,
+                delta=0.01, msg=name)
+            # Far closer in fact: the float's rounding alone.
+            self.assertLess(diffs[-1], 1e-4, name)
 
 
 class Documentation(unittest.TestCase):
