@@ -1375,6 +1375,33 @@ class NetworkJobs(unittest.TestCase):
             self.assertNotIn(b"\r", err)
             self.assertNotIn(b"stations, ", err)
 
+    def test_jobs_that_cannot_be(self):
+        with Folder() as d:
+            station_network(d, 2)
+            cases = [
+                (["--jobs", "0", "--stations", "table.csv"],
+                 b"--jobs: '0' is not a number of stations from 1 to 4096"),
+                (["--jobs", "4097", "--stations", "table.csv"],
+                 b"--jobs: '4097' is not a number"),
+                (["-j", "two", "--stations", "table.csv"],
+                 b"--jobs: 'two' is not a number"),
+                (["--jobs", "2", "st/s000.csv"],
+                 b"--jobs is for a network run (--stations TABLE)"),
+            ]
+            for args, message in cases:
+                with self.subTest(args=args):
+                    status, _, err = run(args + ["-o", "out"], d.path)
+                    self.assertEqual(status, 2, err)
+                    self.assertIn(message, err)
+                    self.assertFalse(os.path.exists(os.path.join(d.path,
+                                                                 "out")))
+            # More jobs than stations: each station once.
+            status, _, err = run(["--jobs", "64", "--stations", "table.csv",
+                                  "-o", "out"], d.path)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(sorted(os.listdir(os.path.join(d.path, "out"))),
+                             ["s000", "s001"])
+
     def test_a_duplicate_name_on_a_large_table(self):
         with Folder() as d:
             rows = [TABLE_HEADER]
