@@ -314,6 +314,18 @@ bool NormaliseRow(const StationLayout& layout,
                   "names codes)");
     }
   }
+  // The intake counts the values as converted, before an hourly row's
+  // are made the hour's.
+  if (tally != nullptr && tally->intake != nullptr) {
+    for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
+      if (layout.index[c] < 0 || outside[c] || kColumns[c].dated) continue;
+      if (have[c]) {
+        tally->intake->CountValue(static_cast<Column>(c), si[c]);
+      } else {
+        tally->intake->CountMissing(static_cast<Column>(c));
+      }
+    }
+  }
   if (layout.hourly) {
     // The hour's one temperature stands for both extremes (what the
     // humidity forms read); a rate of radiation becomes the hour's amount.
@@ -343,16 +355,6 @@ bool NormaliseRow(const StationLayout& layout,
   day.EDPT = ea_known ? static_cast<double>(ea) : kNaN;
   if (!ea_known) {
     day.missing = static_cast<QuantitySet>(day.missing | Bit(Quantity::kEDPT));
-  }
-  if (tally != nullptr && tally->intake != nullptr) {
-    for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
-      if (layout.index[c] < 0 || outside[c] || kColumns[c].dated) continue;
-      if (have[c]) {
-        tally->intake->CountValue(static_cast<Column>(c), si[c]);
-      } else {
-        tally->intake->CountMissing(static_cast<Column>(c));
-      }
-    }
   }
   return true;
 }

@@ -294,6 +294,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
           "--stations names each station by its table's name column: give "
           "no --name");
     }
+    if (cl.options.dry_run) {
+      return UsageError(
+          "--dry-run reads one station file: give it a station's file and "
+          "its options, not --stations");
+    }
     return cl;
   }
   if (cl.options.jobs > 0) {

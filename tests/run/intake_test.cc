@@ -383,6 +383,13 @@ TEST(IntakeTest, DryRunSaysTheIntakeAndWritesNothing) {
                       "x", kHolyoke});
   EXPECT_EQ(stopped.status, 2);
   EXPECT_FALSE(folder.Exists("x"));
+  // A network run is not dry-run: refused before anything.
+  const RunResult network =
+      folder.RunArgs({"--dry-run", "--stations", "table.csv", "-o", "y"});
+  EXPECT_EQ(network.status, 2);
+  EXPECT_NE(network.errors.find("--dry-run reads one station file"),
+            std::string::npos);
+  EXPECT_FALSE(folder.Exists("y"));
 }
 
 // The networks' layouts, installed with the program and found from the
