@@ -115,7 +115,42 @@ Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
   return FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, AN, stats);
 }
 
+// The leading rows of kPairTable that pair two methods.
+constexpr std::size_t kMethodPairRows = [] {
+  std::size_t n = 0;
+  while (n < kPairTable.size() && kPairTable[n].X < kMethodCount &&
+         kPairTable[n].Y < kMethodCount) {
+    ++n;
+  }
+  return n;
+}();
+
+// STZERO's sums of month IM's ID days for the first NS series and the
+// first NP pairs: a run with the methods alone adds no chain for a series
+// it lacks.
+template <std::size_t NS, std::size_t NP>
+void MonthSums(const SampleStore& store, std::int32_t IM, std::int32_t ID,
+               std::array<Real32, kSeriesCount>& SQ,
+               std::array<Real32, kSeriesCount>& S,
+               std::array<Real32, kPairs>& SXY) {
+  std::array<const Real32*, NS> column{};
+  for (std::size_t m = 0; m < NS; ++m) column[m] = &store.ET[m](1, IM);
+  for (std::int32_t I = 0; I < ID; ++I) {
+    std::array<Real32, NS> v;
+    for (std::size_t m = 0; m < NS; ++m) {
+      v[m] = column[m][I];
+      SQ[m] = SQ[m] + v[m] * v[m];
+      S[m] = S[m] + v[m];
+    }
+    for (std::size_t k = 0; k < NP; ++k) {
+      const PairRow& p = kPairTable[k];
+      SXY[k] = SXY[k] + v[p.X] * v[p.Y];
+    }
+  }
+}
+
 void CompareMonths(const SampleStore& store, PairStatistics& stats) {
+  static_assert(kMethodPairRows > 0);
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
     if (store.IDY(IM) <= 1) continue;
     const std::int32_t ID = store.IDY(IM);
@@ -124,23 +159,12 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
     // them, so each is made once, in the same order of days. The seven
     // methods' pairs took 28 chains of additions; these are 21,
     // independent of each other.
-    std::array<const Real32*, kSeriesCount> column{};
-    for (std::size_t m = 0; m < kSeriesCount; ++m) {
-      column[m] = &store.ET[m](1, IM);
-    }
     std::array<Real32, kSeriesCount> SQ{}, S{};
     std::array<Real32, kPairs> SXY{};
-    for (std::int32_t I = 0; I < ID; ++I) {
-      std::array<Real32, kSeriesCount> v;
-      for (std::size_t m = 0; m < kSeriesCount; ++m) {
-        v[m] = column[m][I];
-        SQ[m] = SQ[m] + v[m] * v[m];
-        S[m] = S[m] + v[m];
-      }
-      for (std::size_t k = 0; k < kPairTable.size(); ++k) {
-        const PairRow& p = kPairTable[k];
-        SXY[k] = SXY[k] + v[p.X] * v[p.Y];
-      }
+    if ((store.present & ~kMethodSeries) == 0) {
+      MonthSums<kMethodCount, kMethodPairRows>(store, IM, ID, SQ, S, SXY);
+    } else {
+      MonthSums<kSeriesCount, kPairs>(store, IM, ID, SQ, S, SXY);
     }
     for (std::size_t k = 0; k < kPairTable.size(); ++k) {
       const PairRow& p = kPairTable[k];

@@ -401,6 +401,12 @@ std::string ResolveLayout(const ColumnChoice& choice,
   if (std::string why = FindHumidity(choice, layout); !why.empty()) {
     return why;
   }
+  layout.value_count = 0;
+  for (std::size_t c = 0; c < kColumnCount; ++c) {
+    if (layout.index[c] >= 0 && !kColumns[c].dated) {
+      layout.values[layout.value_count++] = static_cast<std::uint8_t>(c);
+    }
+  }
   layout.missing_text = choice.missing;
   layout.missing_numbers.clear();
   for (const std::string& code : choice.missing) {

@@ -163,6 +163,10 @@ struct StationLayout {
   // Columns found by their header's name alone, not named by the user.
   std::array<bool, kColumnCount> by_name{};
   int ignored_index = -1;  // an unnamed index column left unread; -1: none
+  // The value columns read (not the date's), in kColumns' order: what a
+  // row's reading goes over.
+  std::array<std::uint8_t, kColumnCount> values{};
+  std::size_t value_count = 0;
   std::vector<std::string> missing_text;  // codes as written
   std::vector<double> missing_numbers;    // the codes that are numbers
   // Rows are hours: an hour column, or date-times in the date column.

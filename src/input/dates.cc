@@ -40,6 +40,10 @@ bool TakeThree(std::string_view& text, char separator, std::int32_t* a,
 bool ReadDate(DateFormat format, std::string_view& text, WrittenDate* d) {
   switch (format) {
     case DateFormat::kIsoOrUs:
+      // Most cells are ISO, their fifth character the first '-'.
+      if (text.size() > 4 && text[4] == '-') {
+        return ReadDate(DateFormat::kIso, text, d);
+      }
       return text.find('-') < text.find('/')
                  ? ReadDate(DateFormat::kIso, text, d)
                  : ReadDate(DateFormat::kMdySlash, text, d);

@@ -282,24 +282,26 @@ bool NormaliseRow(const StationLayout& layout,
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   day.missing = 0;
   std::array<double, kColumnCount> si;
+  si.fill(kNaN);
   std::array<bool, kColumnCount> have{};
   std::array<bool, kColumnCount> outside{};
   if (tally != nullptr) tally->out_of_bounds.clear();
-  for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
-    si[c] = kNaN;
-    if (layout.index[c] < 0 || kColumns[c].dated) continue;
+  for (std::size_t v = 0; v < layout.value_count; ++v) {
+    const std::size_t c = layout.values[v];
     double value;
     bool bad;
     const auto column = static_cast<Column>(c);
     const std::string_view text = CellOf(layout, cells, column);
     if (ReadCell(layout, text, &value, &bad)) {
       const double converted = ToSI(layout.unit[c], value);
+      const bool inside =
+          converted >= kColumns[c].min && converted <= kColumns[c].max;
       // A value no float holds would be stored as infinite.
-      if (std::isinf(static_cast<float>(converted))) {
+      if (!inside && std::isinf(static_cast<float>(converted))) {
         return Fail(layout, cells, failure, column,
                     "beyond the range of a 32-bit float (about 3.4e38)");
       }
-      if (converted < kColumns[c].min || converted > kColumns[c].max) {
+      if (!inside) {
         if (tally != nullptr) {
           tally->out_of_bounds.push_back({column, Cut(text), converted});
         }
@@ -317,8 +319,9 @@ bool NormaliseRow(const StationLayout& layout,
   // The intake counts the values as converted, before an hourly row's
   // are made the hour's.
   if (tally != nullptr && tally->intake != nullptr) {
-    for (std::size_t c = Index(Column::kTmax); c < kColumnCount; ++c) {
-      if (layout.index[c] < 0 || outside[c] || kColumns[c].dated) continue;
+    for (std::size_t v = 0; v < layout.value_count; ++v) {
+      const std::size_t c = layout.values[v];
+      if (outside[c]) continue;
       if (have[c]) {
         tally->intake->CountValue(static_cast<Column>(c), si[c]);
       } else {

@@ -37,7 +37,16 @@ bool SplitCells(std::string_view row, char delimiter,
 bool IsDelimitedHeader(std::string_view first_line);
 
 // The text without blanks, tabs and a carriage return around it.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
 // Whether two texts are equal but for the case of ASCII letters.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -102,13 +102,6 @@ void Intake::Begin(const StationLayout& layout, std::vector<std::string> header,
   header_line_ = header_line;
 }
 
-void Intake::CountValue(Column c, double si) {
-  ColumnTally& t = tally_[Index(c)];
-  ++t.values;
-  t.min = std::min(t.min, si);
-  t.max = std::max(t.max, si);
-}
-
 void Intake::CountOutOfBounds(const OutOfBounds& value, std::int64_t line) {
   ++tally_[Index(value.column)].out_of_bounds;
   for (SuspectCode& s : suspects_) {

@@ -75,7 +75,12 @@ class Intake {
   void CountBlankLine() { ++blank_lines_; }
   void CountCommentLine() { ++comment_lines_; }
   void CountRow() { ++rows_; }
-  void CountValue(Column c, double si);
+  void CountValue(Column c, double si) {
+    ColumnTally& t = tally_[Index(c)];
+    ++t.values;
+    if (si < t.min) t.min = si;
+    if (si > t.max) t.max = si;
+  }
   void CountMissing(Column c) { ++tally_[Index(c)].missing; }
   // An impossible value on the row of line `line`.
   void CountOutOfBounds(const OutOfBounds& value, std::int64_t line);
