@@ -4,6 +4,7 @@
 // blanks that makes the first record's line longer than the line limit.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     options.have_site = true;
     options.site = {40.5, -105.0, 1500.0, 2.0, 3.0};
     options.missing = "-9999,NO RECORD";
+    // A header with an hour or a time column: an hourly file, on a zone of
+    // the database for half of them, a fixed offset for the others.
+    std::string header(first.substr(0, first.find('\n')));
+    for (char& c : header) c = static_cast<char>(std::tolower(c));
+    if (header.find("hour") != std::string::npos ||
+        header.rfind("time", 0) == 0) {
+      options.time_zone = size % 2 == 0 ? "America/Los_Angeles" : "UTC-08:00";
+      options.site.have_long = true;
+      options.hour_ending = size % 7 == 0;
+    }
   }
   options.skip_undefined = size % 5 == 0;
   std::string text(reinterpret_cast<const char*>(data), size);
