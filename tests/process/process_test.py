@@ -2772,6 +2772,33 @@ class HourlyReference(unittest.TestCase):
             # Far closer in fact: the float's rounding alone.
             self.assertLess(diffs[-1], 1e-4, name)
 
+    def test_46_years_of_hours_in_bounded_memory(self):
+        """403,000 hours (1975 to 2020, the clock of UTC-07:00) run in the
+        memory of a daily file of as many days: one day's hours at a time."""
+        import datetime
+        rows = [b"date,hour,tmean,tdew,rs,wind"]
+        day = datetime.date(1975, 1, 1)
+        while day.year <= 2020:
+            date = day.isoformat().encode()
+            for h in range(24):
+                sun = max(0.0, 3.0 - abs(h - 12.5) / 2.2)
+                rows.append(b"%s,%d,%.1f,5.0,%.2f,2.0" %
+                            (date, h, 10 + 8 * sun / 3, sun))
+            day += datetime.timedelta(days=1)
+        with Folder() as d:
+            d.write("hours.csv", b"\n".join(rows) + b"\n")
+            args = ["--time-zone", "UTC-07:00", "--site",
+                    "40.5,1500,2,2,-105", "-o", "out", "hours.csv",
+                    "out/report.txt"]
+            if SANITIZED:
+                code, _, err = run(args, d.path)
+            else:
+                code, err, rss = peak_rss_kib(args, d.path, 1 << 30)
+                self.assertLess(rss, 8 * 1024, "peak RSS %d KiB" % rss)
+            self.assertEqual(code, 0, err)
+            daily = d.read("out/DAILY").decode()
+            self.assertIn("2020", daily)
+
 
 class Documentation(unittest.TestCase):
     """The reference (doc/reference.md), the manual page and the README
