@@ -55,6 +55,10 @@ struct ColumnInfo {
   double min = 0, max = 0;  // the bounds, inclusive
 };
 
+// An hour's solar radiation, MJ/m2: the extraterrestrial radiation of an
+// hour is at most the solar constant's 4.92 (5, with a margin).
+inline constexpr double kHourlyRsMax = 5;
+
 inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"date", true, Measure::kTemperature, "date||datetime|time"},
     {"year", true, Measure::kTemperature, "year|yr"},

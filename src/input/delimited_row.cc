@@ -293,9 +293,16 @@ bool NormaliseRow(const StationLayout& layout,
     const auto column = static_cast<Column>(c);
     const std::string_view text = CellOf(layout, cells, column);
     if (ReadCell(layout, text, &value, &bad)) {
-      const double converted = ToSI(layout.unit[c], value);
-      const bool inside =
-          converted >= kColumns[c].min && converted <= kColumns[c].max;
+      double converted = ToSI(layout.unit[c], value);
+      double high = kColumns[c].max;
+      // An hourly file's radiation is the hour's: a rate (W/m2) over 24
+      // hours, and within an hour's bounds (no hour receives more than the
+      // solar constant's 4.92 MJ/m2).
+      if (layout.hourly && column == Column::kRs) {
+        if (layout.rs_rate) converted = converted / 24;
+        high = kHourlyRsMax;
+      }
+      const bool inside = converted >= kColumns[c].min && converted <= high;
       // A value no float holds would be stored as infinite.
       if (!inside && std::isinf(static_cast<float>(converted))) {
         return Fail(layout, cells, failure, column,
@@ -331,12 +338,11 @@ bool NormaliseRow(const StationLayout& layout,
   }
   if (layout.hourly) {
     // The hour's one temperature stands for both extremes (what the
-    // humidity forms read); a rate of radiation becomes the hour's amount.
+    // humidity forms read).
     for (Column c : {Column::kTmax, Column::kTmin}) {
       si[Index(c)] = si[Index(Column::kTmean)];
       have[Index(c)] = have[Index(Column::kTmean)];
     }
-    if (layout.rs_rate) si[Index(Column::kRs)] = si[Index(Column::kRs)] / 24;
   }
   auto put = [&](Real32& field, Quantity q, Column c) {
     field = si[Index(c)];

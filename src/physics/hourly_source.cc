@@ -64,6 +64,7 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
   const ReadOutcome outcome = rows.Next(src, row_, failure);
   if (outcome != ReadOutcome::kDone) return outcome;
   row_line_ = src.line_number();
+  row_bounds_ = rows.out_of_bounds();
   auto refuse = [&](std::string why) {
     if (failure != nullptr) {
       failure->column = Column::kHour;
@@ -151,6 +152,19 @@ void HourlyDays::AddHour() {
   t.FCD = CloudinessFraction(sun, w.RS, t.RSO, carry_);
   ComputeHourReference(site_, w, t);
   day_.Add(w, row_.RF, t.ETos, t.ETrs);
+  // The hour's values outside their bounds join the day's, which the data
+  // checks name (the first few of them, and how many).
+  for (const OutOfBounds& v : row_bounds_) {
+    RowBounds& b = day_bounds_;
+    if (b.count < RowBounds::kKept) {
+      RowBounds::Cell& cell = b.cells[b.count];
+      cell.column = v.column;
+      cell.length = static_cast<std::uint8_t>(
+          v.text.copy(cell.text.data(), cell.text.size()));
+      cell.si = v.si;
+    }
+    if (b.count < 255) ++b.count;
+  }
   last_line_ = row_line_;
   if (sink_ != nullptr) {
     HourOutputs h;
@@ -175,6 +189,7 @@ void HourlyDays::FinishDay() {
   last_.ETrs_sum = day_.ETrs_sum();
   last_.hours = day_.hours();
   last_.given = day_.added();
+  last_.bounds = day_bounds_;
   last_.first_line = first_line_;
   last_.last_line = last_line_;
   day_open_ = false;
@@ -212,6 +227,7 @@ ReadOutcome HourlyDays::Next(DelimitedReader& rows, LineSource& src,
       day_.Start(row_.YEAR, row_.M, row_.DAY, row_.DOY,
                  clock_->HoursInDay(row_day));
       first_line_ = row_line_;
+      day_bounds_ = RowBounds();
     }
     AddHour();
   }
@@ -297,6 +313,7 @@ SourceRead HourlySource::Next(std::int32_t /*I*/, SourceRecord& record,
       // The same rows read again give the same day: plain for the replay.
       record.read.plain = true;
       record.minute = -1;
+      record.bounds = day.bounds;
       record.ETos_hourly_sum = day.ETos_sum;
       record.ETrs_hourly_sum = day.ETrs_sum;
       return SourceRead::kRecord;

@@ -44,6 +44,7 @@ struct HourlyDayRead {
   std::int32_t hours = 0;     // the hours its clock shows
   std::int32_t given = 0;     // the hours the file gave
   std::int64_t first_line = 0, last_line = 0;  // its rows' lines
+  RowBounds bounds;  // its hours' values outside their bounds (missing)
 };
 
 class HourlyDays {
@@ -82,9 +83,12 @@ class HourlyDays {
   bool day_open_ = false;
   std::int64_t day_number_ = 0;  // of the open day
   std::int64_t first_line_ = 0, last_line_ = 0;
-  // The row read ahead (the first of the next day), with its instant.
+  // The row read ahead (the first of the next day), with its instant and
+  // its values outside their bounds.
   bool pending_ = false;
   Observation row_;
+  std::vector<OutOfBounds> row_bounds_;
+  RowBounds day_bounds_;  // of the open day's hours
   std::int64_t row_line_ = 0;
   std::int64_t row_local_ = 0, row_utc_ = 0;
   std::int32_t row_offset_ = 0, row_standard_ = 0, row_minute_ = 0;

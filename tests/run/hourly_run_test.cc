@@ -201,6 +201,55 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   }
 }
 
+// Radiation as a mean rate: W/m2 over the hour (a langley in an hour is
+// 41868 / 3600 W/m2), the noon hours' 700 W/m2 inside the hour's bounds;
+// 2000 W/m2 (7.2 MJ/m2 in an hour) outside them: missing, named by the
+// checks, the day's sums undefined.
+TEST(HourlyRunTest, RadiationAsAMeanRateAndItsBounds) {
+  ScratchFolder folder;
+  std::stringstream in(folder.Read(kFaln));
+  std::string line;
+  std::string rate = "date,hour,tmean,tdew,wind,rs\n";
+  std::string wrong = rate;
+  while (std::getline(in, line)) {
+    if (line.rfind("2015,07,01,", 0) != 0) continue;
+    const std::vector<std::string> c = Split(line, ',');
+    const std::string start = "2015-07-01," + std::to_string(std::stoi(c[3])) +
+                              "," + c[4] + "," + c[5] + "," + c[6] + ",";
+    const double w = std::stod(c[7]) * 41868 / 3600;
+    rate += start + std::to_string(w) + "\n";
+    wrong += start + (c[3] == "12" ? "2000" : std::to_string(w)) + "\n";
+  }
+  folder.Write("rate.csv", rate);
+  folder.Write("wrong.csv", wrong);
+  const std::vector<std::string> options = {
+      "--csv",       "--check",
+      "--time-zone", "UTC-07:00",
+      "--site",      "39.4575,1208.5,2,3,-118.77388",
+      "--columns",   "tmean:degF,tdew:degF,wind:mph,rs:W/m2"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  RunResult r = folder.RunArgs(with({"-o", "a", "rate.csv", "a/report.txt"}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  Table hours = ReadTable(folder.Read("a/hourly.csv"), "time");
+  EXPECT_NEAR(std::stod(hours.at("2015-07-01T11:00-07:00").at("rs")),
+              61.16 * 0.041868, 1e-4);
+  EXPECT_NEAR(std::stod(hours.at("2015-07-01T11:00-07:00").at("ETos")), 0.60635,
+              5e-5);
+  r = folder.RunArgs(with({"-o", "b", "wrong.csv", "b/report.txt"}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  hours = ReadTable(folder.Read("b/hourly.csv"), "time");
+  EXPECT_EQ(hours.at("2015-07-01T12:00-07:00").at("rs"), "");
+  EXPECT_EQ(hours.at("2015-07-01T12:00-07:00").at("ETos"), "");
+  const Table days = ReadTable(folder.Read("b/daily.csv"), "date");
+  EXPECT_EQ(days.at("2015-07-01").at("ETos_hourly_sum"), "");
+  EXPECT_NE(folder.Read("b/checks.csv").find("out_of_bounds"),
+            std::string::npos);
+}
+
 // --rso full: RA (KB + KD) with the sine of the sun's angle at the hour's
 // midpoint, the site's pressure and the hour's precipitable water. By
 // hand (Python) for 2015-07-01 11:00: sin(beta) 0.907021, P 87.8071 kPa,
