@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // A delimited file needs its site; undefined days left out for a fifth
   // of the fixed-layout inputs too.
   const std::string_view first(reinterpret_cast<const char*>(data), size);
-  if (etcross::IsDelimitedHeader(first.substr(0, first.find('\n')))) {
+  // A seventh with the site given whatever the file is: a header is then
+  // looked for past a preamble, and a fixed-layout file refused.
+  if (etcross::IsDelimitedHeader(first.substr(0, first.find('\n'))) ||
+      size % 7 == 0) {
     options.have_site = true;
     options.site = {40.5, -105.0, 1500.0, 2.0, 3.0};
     options.missing = "-9999,NO RECORD";
