@@ -246,7 +246,8 @@ std::string ReadRowTime(const StationLayout& layout, std::string_view hour,
   }
   text.remove_prefix(5);
   if (text.size() >= 3 && text[0] == ':') text.remove_prefix(3);
-  time->minute = h * 60;
+  // A time that ends its hour (--hour-ending) is an hour after its start.
+  time->minute = (h - (layout.hour_ending ? 1 : 0)) * 60;
   if (text.empty()) return {};
   time->has_offset = true;
   if (text == "Z") return {};

@@ -75,8 +75,14 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
     return ReadOutcome::kUnreadable;
   };
   const RowTime& time = rows.time();
-  row_minute_ = time.minute;
   row_local_ = DayNumber(row_.YEAR, row_.M, row_.DAY) * kDay + time.minute * 60;
+  // A time that ends its hour at midnight starts it the day before.
+  const std::int64_t day = FloorDiv(row_local_, kDay);
+  row_minute_ = static_cast<std::int32_t>((row_local_ - day * kDay) / 60);
+  if (day != DayNumber(row_.YEAR, row_.M, row_.DAY)) {
+    CivilDate(day, &row_.YEAR, &row_.M, &row_.DAY);
+    row_.DOY = static_cast<std::int32_t>(day - DayNumber(row_.YEAR, 1, 1) + 1);
+  }
   const ClockReading r = clock_->Read(row_local_);
   const std::string when = ClockTime(row_local_);
   if (r.occurs == ClockReading::Occurs::kSkipped) {

@@ -158,6 +158,9 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   std::string line;
   std::string ending = "YEAR,MONTH,DAY,HOUR,OB,TP,WS,SI\n";
   std::string times = "time,OB,TP,WS,SI\n";
+  // The same times ending their hour: 01:00 to 24:00 as the next day's
+  // 00:00, on a fixed offset.
+  std::string ends = times;
   while (std::getline(in, line)) {
     if (line.rfind("2015,07,01,", 0) != 0) continue;
     const std::vector<std::string> c = Split(line, ',');
@@ -167,9 +170,15 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
     times += "2015-07-01T" + std::string(h < 10 ? "0" : "") +
              std::to_string(h) + ":00-07:00," + c[4] + "," + c[5] + "," + c[6] +
              "," + c[7] + "\n";
+    const std::string end = h == 23 ? "2015-07-02 00"
+                                    : "2015-07-01 " +
+                                          std::string(h < 9 ? "0" : "") +
+                                          std::to_string(h + 1);
+    ends += end + ":00," + c[4] + "," + c[5] + "," + c[6] + "," + c[7] + "\n";
   }
   folder.Write("ending.csv", ending);
   folder.Write("times.csv", times);
+  folder.Write("ends.csv", ends);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -178,6 +187,9 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
       {"hour ending, fixed offset",
        Args({"--csv", "--time-zone", "UTC-07:00", "--hour-ending", "-o", "a",
              "ending.csv", "a/report.txt"})},
+      {"date-times ending their hour",
+       Args({"--csv", "--time-zone", "UTC-07:00", "--hour-ending", "--columns",
+             "date=time", "-o", "c", "ends.csv", "c/report.txt"})},
   };
   if (HaveZone("America/Los_Angeles")) {
     cases.push_back(
