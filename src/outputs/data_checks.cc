@@ -139,10 +139,12 @@ void DataChecks::CheckBounds(const Observation& day, const ReadShape& shape,
         break;
       }
     }
+    const bool hour = hourly_ && cell.column == Column::kRs;
+    if (hour) si_unit = "MJ/m2 in the hour";
     AddText(shape.first_line, date, "out_of_bounds", field, text,
             {info.name, " '", text, "' reads as ", ShortNumber(cell.si), " ",
              si_unit, ", outside ", ShortNumber(info.min), " to ",
-             ShortNumber(info.max), " ", si_unit,
+             ShortNumber(hour ? kHourlyRsMax : info.max), " ", si_unit,
              ": taken as missing (a missing-value code? --missing names "
              "codes)",
              bounds.count > RowBounds::kKept && k + 1 == RowBounds::kKept

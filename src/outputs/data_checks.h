@@ -103,6 +103,9 @@ class DataChecks {
   // Whether a day on which a method is undefined is left out of its
   // month's fits (the findings say what becomes of the fits).
   void SetSkipUndefined(bool skip) { skip_undefined_ = skip; }
+  // The records are days of an hourly file: a radiation out of bounds was
+  // an hour's, held to an hour's bounds.
+  void SetHourly(bool hourly) { hourly_ = hourly; }
 
   // The header's checks; header_year is its YEAR.
   void CheckHeader(const SiteHeader& site, std::int32_t header_year,
@@ -161,6 +164,7 @@ class DataChecks {
   std::int64_t counted_line_ = -1;  // last record line counted in records_
   std::int32_t header_year_ = 0;
   bool skip_undefined_ = false;
+  bool hourly_ = false;
   bool first_record_ = true;
   bool have_previous_ = false;
   std::int64_t previous_day_ = 0;  // day number of the last valid date

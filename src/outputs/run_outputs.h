@@ -44,6 +44,9 @@ class DailyFilesOutput final : public RunOutput {
 class ChecksOutput final : public RunOutput {
  public:
   explicit ChecksOutput(OutputFile* csv) : checks_(csv), sink_(checks_) {}
+  void Start(SeriesSet series) override {
+    checks_.SetHourly((series & kHourlySumSeries) != 0);
+  }
   void Header(const SiteHeader& site, std::int32_t year,
               const HeaderFacts& facts) override;
   void AddDaySinks(std::vector<DaySink*>& sinks) override;

@@ -258,8 +258,12 @@ TEST(HourlyRunTest, RadiationAsAMeanRateAndItsBounds) {
   EXPECT_EQ(hours.at("2015-07-01T12:00-07:00").at("ETos"), "");
   const Table days = ReadTable(folder.Read("b/daily.csv"), "date");
   EXPECT_EQ(days.at("2015-07-01").at("ETos_hourly_sum"), "");
-  EXPECT_NE(folder.Read("b/checks.csv").find("out_of_bounds"),
-            std::string::npos);
+  const std::string checks = folder.Read("b/checks.csv");
+  EXPECT_NE(checks.find("out_of_bounds"), std::string::npos);
+  EXPECT_NE(checks.find("reads as 7.2 MJ/m2 in the hour, outside 0 to 5 MJ/m2 "
+                        "in the hour"),
+            std::string::npos)
+      << checks;
 }
 
 // --rso full: RA (KB + KD) with the sine of the sun's angle at the hour's
