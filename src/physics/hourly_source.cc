@@ -84,10 +84,11 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
     row_.DOY = static_cast<std::int32_t>(day - DayNumber(row_.YEAR, 1, 1) + 1);
   }
   const ClockReading r = clock_->Read(row_local_);
-  const std::string when = ClockTime(row_local_);
+  // The hour as the messages name it, made only for one.
+  auto when = [this] { return ClockTime(row_local_); };
   if (r.occurs == ClockReading::Occurs::kSkipped) {
     return refuse(
-        Join({"the hour ", when, " is not on the clock of ", clock_->name(),
+        Join({"the hour ", when(), " is not on the clock of ", clock_->name(),
               " (it goes forward then); nothing was replaced"}));
   }
   int occurrence = 0;
@@ -99,10 +100,10 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
       if (r.offset[static_cast<std::size_t>(k)] == time.offset) occurrence = k;
     }
     if (occurrence < 0) {
-      return refuse(
-          Join({"the hour ", when, " has the offset ", OffsetText(time.offset),
-                ", not that of ", clock_->name(), " then (",
-                OffsetText(r.offset[0]), "); nothing was replaced"}));
+      return refuse(Join({"the hour ", when(), " has the offset ",
+                          OffsetText(time.offset), ", not that of ",
+                          clock_->name(), " then (", OffsetText(r.offset[0]),
+                          "); nothing was replaced"}));
     }
   } else if (r.occurs == ClockReading::Occurs::kTwice && have_last_ &&
              last_local_ == row_local_ && last_occurrence_ == 0) {
@@ -114,7 +115,7 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
   row_offset_ = r.offset[k];
   row_standard_ = r.standard_offset[k];
   if (have_last_ && row_utc_ <= last_utc_) {
-    return refuse(Join({"the hour ", when,
+    return refuse(Join({"the hour ", when(),
                         row_utc_ == last_utc_
                             ? " is given again"
                             : " comes after a later one (hours out of order)",
