@@ -2925,6 +2925,16 @@ class Documentation(unittest.TestCase):
         run, the inputs and outputs in brief; the rest is the reference's."""
         self.assertLessEqual(read_doc("README.md").count("\n"), 250)
 
+    def test_every_installed_layout(self):
+        """The reference's table of the layouts of common networks names
+        each description file of layouts/, and no other."""
+        table = markdown_tables(read_doc("doc", "reference.md"),
+                                "| `--layout` | Network |")[0]
+        documented = sorted(name for row in table for name in quoted(row[0]))
+        files = sorted(n[:-len(".layout")] for n in os.listdir(
+            os.path.join(SOURCE_DIR, "layouts")) if n.endswith(".layout"))
+        self.assertEqual(documented, files)
+
     def test_the_reference_contents(self):
         """The reference's list of contents: every section and subsection,
         in order (a section added to the reference is added to it)."""
