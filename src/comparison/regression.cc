@@ -89,7 +89,8 @@ void FitPairs(const std::array<const Real32*, kColumns>& v,
     const std::size_t y = pairs[k].y;
     const std::size_t x = pairs[k].x;
     FitSummary& f = fits[k];
-    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n), b[k]};
+    f = {kNaN, kNaN, mean[y], mean[x], sd[k] / n, std::sqrt(sdd[k] / n),
+         b[k], n};
     if (centered[x] > 0 && centered[y] > 0) {
       f.r = sxy_c[k] / std::sqrt(centered[x] * centered[y]);
     }
@@ -98,6 +99,65 @@ void FitPairs(const std::array<const Real32*, kColumns>& v,
 }
 
 constexpr FitSummary kNoFit{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+
+// The leading rows of kPairTable that pair two methods; the rows after
+// them pair a method with a series that may lack a day (a published ET).
+constexpr std::size_t kMethodPairRows = [] {
+  std::size_t n = 0;
+  while (n < kPairTable.size() && kPairTable[n].X < kMethodCount &&
+         kPairTable[n].Y < kMethodCount) {
+    ++n;
+  }
+  return n;
+}();
+
+bool Finite(Real32 v) { return std::isfinite(static_cast<double>(v)); }
+
+// FitPairs of one pair over the n days on which both its values are
+// defined, in the days' order: the same sums, the other days skipped.
+FitSummary FitDefinedDays(const Real32* y, const Real32* x, std::int32_t n) {
+  std::int32_t m = 0;
+  for (std::int32_t I = 0; I < n; ++I) m += Finite(y[I]) && Finite(x[I]);
+  std::array<FitSummary, 1> fit{kNoFit};
+  if (m == n) {
+    if (n >= 2) FitPairs<2, 1>({y, x}, {{{0, 1}}}, n, fit);
+    return fit[0];
+  }
+  fit[0].n = m;
+  if (m < 2) return fit[0];
+  auto each = [&](auto&& f) {
+    for (std::int32_t I = 0; I < n; ++I) {
+      if (Finite(y[I]) && Finite(x[I]))
+        f(static_cast<double>(y[I]), static_cast<double>(x[I]));
+    }
+  };
+  double sum_y = 0, sum_x = 0;
+  each([&](double yi, double xi) {
+    sum_y += yi;
+    sum_x += xi;
+  });
+  const double mean_y = sum_y / m, mean_x = sum_x / m;
+  double cy = 0, cx = 0, sy = 0, sx = 0, sxy_c = 0, sxy = 0, sd = 0, sdd = 0;
+  each([&](double yi, double xi) {
+    cx += (xi - mean_x) * (xi - mean_x);
+    sx += xi * xi;
+    cy += (yi - mean_y) * (yi - mean_y);
+    sy += yi * yi;
+  });
+  each([&](double yi, double xi) {
+    sxy_c += (xi - mean_x) * (yi - mean_y);
+    sxy += xi * yi;
+    sd += yi - xi;
+    sdd += (yi - xi) * (yi - xi);
+  });
+  const double b = sxy / sx;
+  double sse = 0;
+  each([&](double yi, double xi) { sse += (yi - b * xi) * (yi - b * xi); });
+  FitSummary f{kNaN, kNaN, mean_y, mean_x, sd / m, std::sqrt(sdd / m), b, m};
+  if (cx > 0 && cy > 0) f.r = sxy_c / std::sqrt(cx * cy);
+  if (sx > 0 && cy > 0) f.r2 = 1 - sse / cy;
+  return f;
+}
 
 }  // namespace
 
@@ -114,16 +174,6 @@ Real32 STZERO(std::int32_t IWRIT, std::int32_t IM, const MethodTable& Y,
   }
   return FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, AN, stats);
 }
-
-// The leading rows of kPairTable that pair two methods.
-constexpr std::size_t kMethodPairRows = [] {
-  std::size_t n = 0;
-  while (n < kPairTable.size() && kPairTable[n].X < kMethodCount &&
-         kPairTable[n].Y < kMethodCount) {
-    ++n;
-  }
-  return n;
-}();
 
 // STZERO's sums of month IM's ID days for the first NS series and the
 // first NP pairs: a run with the methods alone adds no chain for a series
@@ -149,6 +199,33 @@ void MonthSums(const SampleStore& store, std::int32_t IM, std::int32_t ID,
   }
 }
 
+// STZERO over the days on which both series have a value: the same float
+// sums, the other days skipped; the month's count of days is kept.
+void FitDefinedDaysInFloat(std::int32_t IWRIT, std::int32_t IM,
+                           const MethodTable& Y, const MethodTable& X,
+                           std::int32_t AN, PairStatistics& stats) {
+  Real32 SXY = 0, SXSQ = 0, SYSQ = 0, SY = 0;
+  std::int32_t n = 0;
+  for (std::int32_t I = 1; I <= AN; ++I) {
+    const Real32 x = X(I, IM);
+    const Real32 y = Y(I, IM);
+    if (!Finite(x) || !Finite(y)) continue;
+    SXY = SXY + x * y;
+    SXSQ = SXSQ + x * x;
+    SYSQ = SYSQ + y * y;
+    SY = SY + y;
+    ++n;
+  }
+  if (n >= 2) {
+    FinishFit(IWRIT, IM, SXY, SXSQ, SYSQ, SY, n, stats);
+  } else {
+    stats.BB(IM, IWRIT) = kNaN;
+    stats.RR(IM, IWRIT) = kNaN;
+    stats.SSEE(IM, IWRIT) = kNaN;
+  }
+  stats.AAN(IM) = AN;
+}
+
 void CompareMonths(const SampleStore& store, PairStatistics& stats) {
   static_assert(kMethodPairRows > 0);
   for (std::int32_t IM = 1; IM <= 12; ++IM) {
@@ -169,6 +246,11 @@ void CompareMonths(const SampleStore& store, PairStatistics& stats) {
     for (std::size_t k = 0; k < kPairTable.size(); ++k) {
       const PairRow& p = kPairTable[k];
       if (!Compared(p, store.present)) continue;
+      if (k >= kMethodPairRows) {
+        FitDefinedDaysInFloat(static_cast<std::int32_t>(k + 1), IM,
+                              store.ET[p.Y], store.ET[p.X], ID, stats);
+        continue;
+      }
       FinishFit(static_cast<std::int32_t>(k + 1), IM, SXY[k], SQ[p.X], SQ[p.Y],
                 S[p.Y], ID, stats);
     }
@@ -201,6 +283,11 @@ std::array<FitSummary, kPairs> SummarizeFits(const SampleStore& store,
     return columns;
   }();
   FitPairs(v, kPairFits, n, fits);
+  // A pair with a series that is not a method: over the days it has.
+  for (std::size_t k = kMethodPairRows; k < kPairTable.size(); ++k) {
+    if (!Compared(kPairTable[k], store.present)) continue;
+    fits[k] = FitDefinedDays(v[kPairTable[k].Y], v[kPairTable[k].X], n);
+  }
   return fits;
 }
 

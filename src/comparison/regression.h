@@ -42,6 +42,9 @@ struct FitSummary {
   double bias;    // mean of y - x, mm/day
   double rmse;    // root mean square of y - x, mm/day
   double b = std::numeric_limits<double>::quiet_NaN();  // Sxy/Sxx
+  // The days the fit uses: the month's, or of a pair with a series that
+  // is not a method (a published ET), those on which it has a value.
+  std::int32_t n = 0;
 };
 FitSummary SummarizeFit(const MethodTable& Y, const MethodTable& X,
                         std::int32_t IM, std::int32_t n);

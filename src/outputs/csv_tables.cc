@@ -467,20 +467,24 @@ void CsvTables::WriteComparison(const ComparisonSummary& c, OutputFile& out) {
     for (std::int32_t k = 1; k <= kPairs; ++k) {
       if (!c.Compares(static_cast<std::size_t>(k - 1))) continue;
       const PairRow& p = kPairTable[static_cast<std::size_t>(k - 1)];
+      const FitSummary& f = fits[static_cast<std::size_t>(k - 1)];
+      // A series that is not a method (a published ET) may lack days of
+      // the month: its pair's fit uses the days it has.
+      const std::int32_t used =
+          p.X >= kMethodCount || p.Y >= kMethodCount ? f.n : n;
       row_.Field(station_fields_);
       row_.Text(c.all_years ? "all" : "year");
       row_.Int(c.first_year).Int(c.last_year).Int(IM);
       row_.Field(pair_fields_[static_cast<std::size_t>(k - 1)]);
-      row_.Field(series_fields_[p.Y]).Field(series_fields_[p.X]).Int(n);
+      row_.Field(series_fields_[p.Y]).Field(series_fields_[p.X]).Int(used);
       row_.Int(c.left_out(IM));
-      if (n >= 2) {
+      if (used >= 2) {
         row_.Real(c.stats.BB(IM, k))
             .Real(c.stats.RR(IM, k))
             .Real(c.stats.SSEE(IM, k));
       } else {
         row_.Empty().Empty().Empty();
       }
-      const FitSummary& f = fits[static_cast<std::size_t>(k - 1)];
       row_.Real(f.r).Real(f.r2).Real(f.mean_y).Real(f.mean_x).Real(f.bias);
       row_.Real(f.rmse);
       row_.WriteTo(out);

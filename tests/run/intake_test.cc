@@ -228,6 +228,35 @@ TEST(IntakeTest, PublishedETBesideOursAndCompared) {
             std::string::npos);
   EXPECT_NE(folder.Read("out/report.html").find("ETos vs published_eto"),
             std::string::npos);
+  // A day without the published value is left out of that pair's fit
+  // alone: June's ETos pair then fits the four other days.
+  std::string gap = folder.Read(kHolyoke);
+  const std::size_t at6 = gap.find(",6.9,9.1");
+  ASSERT_NE(at6, std::string::npos);
+  gap.replace(at6, 8, ",,9.1");
+  folder.Write("gap.csv", gap);
+  ASSERT_EQ(
+      folder.RunArgs(With(kHolyokeArgs, {"--csv", "-o", "gap", "gap.csv"}))
+          .status,
+      0);
+  const std::string gap_comparison = folder.Read("gap/comparison.csv");
+  sxy = sxx = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i == 1) continue;
+    sxy += etos[i] * eto[i];
+    sxx += eto[i] * eto[i];
+  }
+  const std::string june4 =
+      "all,2020,2020,6,ETos vs published_eto,ETos,"
+      "published_eto,4,0,";
+  const std::size_t at4 = gap_comparison.find(june4);
+  ASSERT_NE(at4, std::string::npos) << gap_comparison;
+  EXPECT_NEAR(std::stod(gap_comparison.substr(at4 + june4.size())), sxy / sxx,
+              5e-6);
+  EXPECT_NE(gap_comparison.find("ETrs vs published_etr,ETrs,published_etr,5,"),
+            std::string::npos);
+  EXPECT_NE(gap_comparison.find("ETos vs EToASCE,ETos,EToASCE,5,"),
+            std::string::npos);
   // A file without them: neither columns nor pairs.
   EXPECT_EQ(folder.Read("plain/comparison.csv").find("published"),
             std::string::npos);
