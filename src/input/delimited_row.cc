@@ -263,29 +263,16 @@ std::string ReadRowTime(const StationLayout& layout, std::string_view hour,
 
 }  // namespace
 
-bool NormaliseRow(const StationLayout& layout,
-                  std::span<const std::string_view> cells, Observation& day,
-                  RowFailure* failure, RowTally* tally, RowTime* time) {
-  if (!ReadRowDate(layout, cells, day, failure)) return false;
-  if (layout.hourly) {
-    RowTime scratch;
-    std::string why = ReadRowTime(layout, CellOf(layout, cells, Column::kHour),
-                                  CellOf(layout, cells, Column::kDate),
-                                  time != nullptr ? time : &scratch);
-    if (!why.empty()) {
-      return Fail(layout, cells, failure,
-                  layout.index[Index(Column::kHour)] >= 0 ? Column::kHour
-                                                          : Column::kDate,
-                  std::move(why));
-    }
-  }
-  // The values, each in SI or missing; one outside its bounds is missing.
-  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  day.missing = 0;
-  std::array<double, kColumnCount> si;
-  si.fill(kNaN);
-  std::array<bool, kColumnCount> have{};
-  std::array<bool, kColumnCount> outside{};
+namespace {
+
+// The row's value cells, each in SI into si and have, or missing; one
+// outside its bounds is missing too, marked in outside and kept in the
+// tally. False, with failure filled, at a cell that cannot be read.
+bool ReadValues(const StationLayout& layout,
+                std::span<const std::string_view> cells, RowFailure* failure,
+                RowTally* tally, std::array<double, kColumnCount>& si,
+                std::array<bool, kColumnCount>& have,
+                std::array<bool, kColumnCount>& outside) {
   if (tally != nullptr) tally->out_of_bounds.clear();
   for (std::size_t v = 0; v < layout.value_count; ++v) {
     const std::size_t c = layout.values[v];
@@ -323,6 +310,37 @@ bool NormaliseRow(const StationLayout& layout,
                   "neither a number nor a missing-value code (--missing "
                   "names codes)");
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NormaliseRow(const StationLayout& layout,
+                  std::span<const std::string_view> cells, Observation& day,
+                  RowFailure* failure, RowTally* tally, RowTime* time) {
+  if (!ReadRowDate(layout, cells, day, failure)) return false;
+  if (layout.hourly) {
+    RowTime scratch;
+    std::string why = ReadRowTime(layout, CellOf(layout, cells, Column::kHour),
+                                  CellOf(layout, cells, Column::kDate),
+                                  time != nullptr ? time : &scratch);
+    if (!why.empty()) {
+      return Fail(layout, cells, failure,
+                  layout.index[Index(Column::kHour)] >= 0 ? Column::kHour
+                                                          : Column::kDate,
+                  std::move(why));
+    }
+  }
+  // The values, each in SI or missing; one outside its bounds is missing.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  day.missing = 0;
+  std::array<double, kColumnCount> si;
+  si.fill(kNaN);
+  std::array<bool, kColumnCount> have{};
+  std::array<bool, kColumnCount> outside{};
+  if (!ReadValues(layout, cells, failure, tally, si, have, outside)) {
+    return false;
   }
   // The intake counts the values as converted, before an hourly row's
   // are made the hour's.
