@@ -104,6 +104,11 @@ void Intake::Begin(const StationLayout& layout, std::vector<std::string> header,
 
 void Intake::CountOutOfBounds(const OutOfBounds& value, std::int64_t line) {
   ++tally_[Index(value.column)].out_of_bounds;
+  // A value just past a bound (a humidity sensor's 101 %, a trace of rain
+  // written -1) is a poor measurement, not a code: codes lie far outside.
+  const ColumnInfo& info = kColumns[Index(value.column)];
+  const double margin = kSuspectMargin * (info.max - info.min);
+  if (value.si > info.min - margin && value.si < info.max + margin) return;
   for (SuspectCode& s : suspects_) {
     if (s.text != value.text) continue;
     // One row counts once, however many of its cells hold the text.

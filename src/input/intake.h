@@ -62,6 +62,9 @@ struct ColumnTally {
 // A raw text that made impossible values on this many rows is taken for a
 // missing-value code the user did not declare.
 inline constexpr std::int64_t kSuspectCodeRows = 3;
+// ... when its value lies outside the bounds by more than this share of
+// their range (-9999, 999.9 and -99 do; 101 % does not).
+inline constexpr double kSuspectMargin = 0.1;
 // A relative humidity in per cent whose values never exceed this is a
 // fraction of 1.
 inline constexpr double kFractionLimit = 1.5;

@@ -380,6 +380,18 @@ TEST(IntakeTest, RefusalsNameWhatSettlesThem) {
           "2,2020-06-01,RHMAX,140,out_of_bounds,\"rhmax '140' reads as 140 %"),
       std::string::npos)
       << checks;
+  // A humidity just past 100 % on many rows is no code: missing, each a
+  // finding, and the run goes on.
+  std::string overshoot = "date,tmax,tmin,rhmax,rhmin,rs,wind\n";
+  for (int d = 1; d <= 5; ++d) {
+    overshoot += "2020-06-0" + std::to_string(d) + ",25,12,101,40,20,2\n";
+  }
+  folder.Write("overshoot.csv", overshoot);
+  const RunResult over =
+      folder.RunArgs({"--site", "40,100,2,2", "-o", "g", "overshoot.csv"});
+  EXPECT_EQ(over.status, 0) << over.errors;
+  EXPECT_NE(over.errors.find("5 findings in 5 records"), std::string::npos)
+      << over.errors;
   // A title of the fixed layout with commas is no header.
   folder.Write("fixed.dat", fixed_title + "2015 1 1 1 5 -5 0.5 8 2 0 0 0\n");
   EXPECT_EQ(folder.RunArgs({"-o", "f", "fixed.dat"}).status, 0);
