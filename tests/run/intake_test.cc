@@ -464,6 +464,14 @@ TEST(IntakeTest, InstalledLayoutsByName) {
           << m;
     }
   }
+  // A station table's layout cell names one too.
+  folder.Write("table.csv", "name,file,lat,elev,zh,zm,layout\nGRAZ," + kGraz +
+                                ",47.077778,367,2,10,geosphere\n");
+  const RunResult table =
+      folder.RunArgs({"--csv", "--stations", "table.csv", "-o", "net"});
+  EXPECT_EQ(table.status, 0) << table.errors;
+  EXPECT_EQ(Column(folder.Read("net/GRAZ/daily.csv"), "ETos"),
+            Column(folder.Read("b_geosphere/daily.csv"), "ETos"));
   const RunResult none =
       folder.RunArgs({"--layout", "nosuch", "--site", "40,100,2,2", kGraz});
   EXPECT_EQ(none.status, 2);
