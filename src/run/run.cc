@@ -18,6 +18,7 @@
 #include "outputs/run_outputs.h"
 #include "platform/join.h"
 #include "platform/run_arena.h"
+#include "platform/temporary_files.h"
 #include "run/output_files.h"
 #include "run/passes.h"
 #include "run/program_state.h"
@@ -160,6 +161,8 @@ int DryRunStation(const RunOptions& options, OutputFile& out, std::FILE* err) {
                                            std::strerror(errno)})));
     return kExitNotStarted;
   }
+  // An interrupt removes the run's temporaries, then this folder.
+  const int slot = RegisterCreatedFolder(folder);
   RunOptions dry = options;
   dry.output_dir = folder;
   dry.create_output_dir = false;
@@ -168,6 +171,7 @@ int DryRunStation(const RunOptions& options, OutputFile& out, std::FILE* err) {
   const int status = RunStation(dry, nullptr, err, &intake);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
+  if (slot >= 0) UnregisterTemporary(slot);
   if (!intake.empty()) {
     out.WriteText(intake);
     out.Flush();
