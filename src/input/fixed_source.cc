@@ -43,6 +43,7 @@ SourceRead FixedLayoutSource::Next(std::int32_t I, SourceRecord& record,
     case ReadOutcome::kDone:
       record.day = FixedLayoutObservation(day_);
       record.read = reader_.shape();
+      if (!rewound_) ++records_;
       return SourceRead::kRecord;
     case ReadOutcome::kEndOfFile:
       if (input_.error() != 0) {
@@ -74,7 +75,8 @@ std::string FixedLayoutSource::IntakeText() const {
                "\nthe fixed layout: a title line, a site line (YEAR LAT LONG "
                "ELEV ZH ZM), then records of YEAR M DAY DOY TMAX TMIN EDPT RS "
                "WD RF RHMAX RHMIN in degC, kPa, MJ/m2/day, m/s and mm, read "
-               "as they are\n"});
+               "as they are; ",
+               std::to_string(records_), " records read\n"});
 }
 
 }  // namespace etcross

@@ -22,8 +22,14 @@ class FixedLayoutSource final : public StationSource {
                        HeaderFacts& facts) override;
   SourceRead Next(std::int32_t I, SourceRecord& record,
                   RunStatus& stop) override;
-  bool StepBack() override { return input_.StepBack(); }
-  bool Rewind() override { return input_.Rewind(); }
+  bool StepBack() override {
+    if (!rewound_ && records_ > 0) --records_;
+    return input_.StepBack();
+  }
+  bool Rewind() override {
+    rewound_ = true;
+    return input_.Rewind();
+  }
   std::int64_t line() const override { return input_.line_number(); }
   std::int32_t year() const override { return day_.YEAR; }
   bool MissesValues() const override { return false; }
@@ -41,6 +47,9 @@ class FixedLayoutSource final : public StationSource {
   // second pass): a null field keeps its value.
   DailyRecord day_;
   std::int64_t incomplete_line_ = 0;
+  // The records of the first pass, for the intake.
+  std::int64_t records_ = 0;
+  bool rewound_ = false;
 };
 
 }  // namespace etcross

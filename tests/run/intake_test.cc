@@ -424,6 +424,17 @@ TEST(IntakeTest, DryRunSaysTheIntakeAndWritesNothing) {
                       "x", kHolyoke});
   EXPECT_EQ(stopped.status, 2);
   EXPECT_FALSE(folder.Exists("x"));
+  // The fixed layout's intake: its fields, and the records read.
+  folder.Write("two.dat",
+               "'TWO'\n2020 40 0 100 2 2\n"
+               "2020 6 1 153 25 12 1.2 20 2 0 0 0\n"
+               "2020 6 2 154 26 13 1.3 21 2 0 0 0\n");
+  const RunResult fixed = folder.RunArgs({"--dry-run", "-o", "z", "two.dat"});
+  EXPECT_EQ(fixed.status, 0) << fixed.errors;
+  EXPECT_NE(fixed.console.find("the fixed layout"), std::string::npos);
+  EXPECT_NE(fixed.console.find("; 2 records read"), std::string::npos)
+      << fixed.console;
+  EXPECT_FALSE(folder.Exists("z"));
   // A network run is not dry-run: refused before anything.
   const RunResult network =
       folder.RunArgs({"--dry-run", "--stations", "table.csv", "-o", "y"});
