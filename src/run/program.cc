@@ -65,8 +65,9 @@ constexpr std::array<CommandOption, 21> kOptions = {{
      [](CommandLine& cl, std::string_view) { cl.options.check = true; }},
     {0, "columns", "ENTRIES",
      "the columns of a delimited station file: NAME[=HEADER][:UNIT],... "
-     "(tmax, tmin, tdew, ea, rhmax, rhmin, rhmean, rs, wind, rain, date, "
-     "year, month, day, doy; humidity=FORM picks one humidity form)",
+     "(tmax, tmin, tdew, ea, rhmax, rhmin, rhmean, rs, wind, rain, "
+     "published_eto, published_etr, date, year, month, day, doy, and of an "
+     "hourly file tmean and hour; humidity=FORM picks one humidity form)",
      [](CommandLine& cl, std::string_view v) {
        ColumnChoice choice;
        std::string why = ParseColumnEntries(v, choice);

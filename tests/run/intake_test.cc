@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "input/columns.h"
 #include "input/dates.h"
 #include "input/units.h"
 #include "run/program.h"
@@ -519,9 +521,17 @@ TEST(IntakeTest, PositionsAndAnIndexColumn) {
       << frame.console;
 }
 
-// --help lists every unit and every date form the tables hold.
-TEST(IntakeTest, HelpListsEveryUnitAndDateForm) {
+// --help lists every quantity --columns takes, every unit and every date
+// form the tables hold.
+TEST(IntakeTest, HelpListsEveryQuantityUnitAndDateForm) {
   const std::string help = HelpText();
+  for (const ColumnInfo& column : kColumns) {
+    // The name as a word of the list: after a blank or '(', before a
+    // comma, a semicolon or a blank.
+    const std::regex word(
+        std::string("[ (]").append(column.name).append("[,; ]"));
+    EXPECT_TRUE(std::regex_search(help, word)) << column.name;
+  }
   for (const Unit& unit : kUnits) {
     EXPECT_NE(help.find(std::string(" ").append(unit.name)), std::string::npos)
         << unit.name;
