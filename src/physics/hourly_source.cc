@@ -75,15 +75,44 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
     return ReadOutcome::kUnreadable;
   };
   const RowTime& time = rows.time();
-  row_local_ = DayNumber(row_.YEAR, row_.M, row_.DAY) * kDay + time.minute * 60;
-  // A time that ends its hour at midnight starts it the day before.
-  const std::int64_t day = FloorDiv(row_local_, kDay);
-  row_minute_ = static_cast<std::int32_t>((row_local_ - day * kDay) / 60);
-  if (day != DayNumber(row_.YEAR, row_.M, row_.DAY)) {
-    CivilDate(day, &row_.YEAR, &row_.M, &row_.DAY);
-    row_.DOY = static_cast<std::int32_t>(day - DayNumber(row_.YEAR, 1, 1) + 1);
+  // The row's local time; its date, hour and day of the year follow it (a
+  // time that ends its hour at midnight starts it the day before).
+  auto place = [this](std::int64_t local) {
+    row_local_ = local;
+    const std::int64_t day = FloorDiv(row_local_, kDay);
+    row_minute_ = static_cast<std::int32_t>((row_local_ - day * kDay) / 60);
+    if (day != DayNumber(row_.YEAR, row_.M, row_.DAY)) {
+      CivilDate(day, &row_.YEAR, &row_.M, &row_.DAY);
+      row_.DOY =
+          static_cast<std::int32_t>(day - DayNumber(row_.YEAR, 1, 1) + 1);
+    }
+  };
+  place(DayNumber(row_.YEAR, row_.M, row_.DAY) * kDay + time.minute * 60);
+  ClockReading r = clock_->Read(row_local_);
+  int occurrence = 0;
+  if (time.has_offset) {
+    // The row's own offset says which occurrence it is; a time with an
+    // offset the zone does not have then (UTC's Z for a zone of the
+    // Americas) is the instant it names, shown on the zone's clock.
+    auto showing = [&r](auto&& same) {
+      const int n = r.occurs == ClockReading::Occurs::kOnce    ? 1
+                    : r.occurs == ClockReading::Occurs::kTwice ? 2
+                                                               : 0;
+      for (int k = 0; k < n; ++k) {
+        if (same(static_cast<std::size_t>(k))) return k;
+      }
+      return -1;
+    };
+    occurrence =
+        showing([&](std::size_t k) { return r.offset[k] == time.offset; });
+    if (occurrence < 0) {
+      const std::int64_t utc = row_local_ - std::int64_t{time.offset} * 60;
+      place(clock_->LocalAt(utc));
+      r = clock_->Read(row_local_);
+      occurrence = showing([&](std::size_t k) { return r.utc[k] == utc; });
+      if (occurrence < 0) occurrence = 0;
+    }
   }
-  const ClockReading r = clock_->Read(row_local_);
   // The hour as the messages name it, made only for one.
   auto when = [this] { return ClockTime(row_local_); };
   if (r.occurs == ClockReading::Occurs::kSkipped) {
@@ -91,22 +120,8 @@ ReadOutcome HourlyDays::ReadHour(DelimitedReader& rows, LineSource& src,
         Join({"the hour ", when(), " is not on the clock of ", clock_->name(),
               " (it goes forward then); nothing was replaced"}));
   }
-  int occurrence = 0;
-  if (time.has_offset) {
-    // The row's own offset says which occurrence it is.
-    const int n = r.occurs == ClockReading::Occurs::kTwice ? 2 : 1;
-    occurrence = -1;
-    for (int k = 0; k < n; ++k) {
-      if (r.offset[static_cast<std::size_t>(k)] == time.offset) occurrence = k;
-    }
-    if (occurrence < 0) {
-      return refuse(Join({"the hour ", when(), " has the offset ",
-                          OffsetText(time.offset), ", not that of ",
-                          clock_->name(), " then (", OffsetText(r.offset[0]),
-                          "); nothing was replaced"}));
-    }
-  } else if (r.occurs == ClockReading::Occurs::kTwice && have_last_ &&
-             last_local_ == row_local_ && last_occurrence_ == 0) {
+  if (!time.has_offset && r.occurs == ClockReading::Occurs::kTwice &&
+      have_last_ && last_local_ == row_local_ && last_occurrence_ == 0) {
     // A repeated hour given twice: the second row is its second showing.
     occurrence = 1;
   }

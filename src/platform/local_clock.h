@@ -40,6 +40,11 @@ class LocalClock {
   // The local time `local` (seconds since 1970-01-01 00:00 on the local
   // clock, as if that clock were UTC).
   ClockReading Read(std::int64_t local) const;
+  // The local time the clock shows at the instant `utc` (seconds since
+  // 1970-01-01 00:00 UTC), in the seconds Read takes.
+  std::int64_t LocalAt(std::int64_t utc) const {
+    return utc + std::int64_t{OffsetAt(utc, nullptr)} * 60;
+  }
   // How many hours the local day of day number `day` (days since
   // 1970-01-01) lasts: 24, or 23 and 25 (or another length) on a day the
   // clock changes.

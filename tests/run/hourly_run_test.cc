@@ -151,7 +151,7 @@ TEST(HourlyRunTest, FallonDaysAroundTheClockChanges) {
 
 // The same July day as a fixed offset (UTC-07:00: the standard meridian
 // 105 W, the same sun within 0.2 s), with labels ending their hour, and
-// as date-time cells with their offset.
+// as date-time cells with their offset or in UTC.
 TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   ScratchFolder folder;
   std::stringstream in(folder.Read(kFaln));
@@ -161,6 +161,7 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   // The same times ending their hour: 01:00 to 24:00 as the next day's
   // 00:00, on a fixed offset.
   std::string ends = times;
+  std::string utc = times;
   while (std::getline(in, line)) {
     if (line.rfind("2015,07,01,", 0) != 0) continue;
     const std::vector<std::string> c = Split(line, ',');
@@ -170,6 +171,11 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
     times += "2015-07-01T" + std::string(h < 10 ? "0" : "") +
              std::to_string(h) + ":00-07:00," + c[4] + "," + c[5] + "," + c[6] +
              "," + c[7] + "\n";
+    // The same hours in UTC: 07:00Z on July 1 to 06:00Z on July 2.
+    const int u = (h + 7) % 24;
+    utc += std::string(h + 7 < 24 ? "2015-07-01T" : "2015-07-02T") +
+           (u < 10 ? "0" : "") + std::to_string(u) + ":00Z," + c[4] + "," +
+           c[5] + "," + c[6] + "," + c[7] + "\n";
     const std::string end = h == 23 ? "2015-07-02 00"
                                     : "2015-07-01 " +
                                           std::string(h < 9 ? "0" : "") +
@@ -179,6 +185,7 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
   folder.Write("ending.csv", ending);
   folder.Write("times.csv", times);
   folder.Write("ends.csv", ends);
+  folder.Write("utc.csv", utc);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -190,12 +197,21 @@ TEST(HourlyRunTest, FixedOffsetHourEndingAndDateTimes) {
       {"date-times ending their hour",
        Args({"--csv", "--time-zone", "UTC-07:00", "--hour-ending", "--columns",
              "date=time", "-o", "c", "ends.csv", "c/report.txt"})},
+      // An offset other than the zone's names an instant: UTC times are
+      // the local hours of the zone's clock.
+      {"date-times in UTC, fixed offset",
+       Args({"--csv", "--time-zone", "UTC-07:00", "--columns", "date=time",
+             "-o", "d", "utc.csv", "d/report.txt"})},
   };
   if (HaveZone("America/Los_Angeles")) {
     cases.push_back(
         {"date-times with offsets",
          Args({"--csv", "--time-zone", "America/Los_Angeles", "--columns",
                "date=time", "-o", "b", "times.csv", "b/report.txt"})});
+    cases.push_back(
+        {"date-times in UTC",
+         Args({"--csv", "--time-zone", "America/Los_Angeles", "--columns",
+               "date=time", "-o", "e", "utc.csv", "e/report.txt"})});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
