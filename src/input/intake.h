@@ -40,6 +40,13 @@ struct RowBounds {
   std::array<Cell, kKept> cells;
 
   void Set(const std::vector<OutOfBounds>& values);
+  // The other's count and the cells it keeps: most days copy one byte.
+  void CopyFrom(const RowBounds& other) {
+    count = other.count;
+    for (std::size_t k = 0; k < count && k < kKept; ++k) {
+      cells[k] = other.cells[k];
+    }
+  }
 };
 
 // The rows on which one raw text made an impossible value.

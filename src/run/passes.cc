@@ -120,7 +120,7 @@ void HandOverDay(const ProgramState& s, Pass& p, bool left_out) {
   DayOutputs& day = p.setup.days.Next();
   CaptureDay(view, &day);
   day.read = p.record.read;
-  day.bounds = p.record.bounds;
+  day.bounds.CopyFrom(p.record.bounds);
   day.left_out = left_out;
   day.ETos_hourly_sum = p.record.ETos_hourly_sum;
   day.ETrs_hourly_sum = p.record.ETrs_hourly_sum;
