@@ -32,21 +32,22 @@ RunStatus ChooseColumns(const std::string& layout, std::string_view entries,
   return {};
 }
 
-RunStatus DelimitedSource::ReadHeader(SiteHeader& site, std::int32_t& year,
-                                      HeaderFacts& facts) {
-  const std::string why = rows_.ReadHeader(input_, setup_.columns);
-  if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
+RunStatus ReadDelimitedHeader(DelimitedReader& rows, LineSource& input,
+                              const DelimitedSetup& setup, SiteHeader& site,
+                              std::int32_t& year, HeaderFacts& facts) {
+  const std::string why = rows.ReadHeader(input, setup.columns);
+  if (input.error() != 0) return ReadFailed(setup.name, input.error());
   if (!why.empty()) {
-    return RunStatus::Fail(kExitNotStarted, setup_.name, rows_.header_line(),
+    return RunStatus::Fail(kExitNotStarted, setup.name, rows.header_line(),
                            why);
   }
-  facts.last_line = rows_.header_line();
-  site.LAT = setup_.site.LAT;
-  site.LONG = setup_.site.LONG;
-  site.ELEV = setup_.site.ELEV;
-  site.ZH = setup_.site.ZH;
-  site.ZM = setup_.site.ZM;
-  const std::string& title = setup_.title;
+  facts.last_line = rows.header_line();
+  site.LAT = setup.site.LAT;
+  site.LONG = setup.site.LONG;
+  site.ELEV = setup.site.ELEV;
+  site.ZH = setup.site.ZH;
+  site.ZM = setup.site.ZM;
+  const std::string& title = setup.title;
   site.SITE.fill(' ');
   title.copy(site.SITE.data(), std::min(title.size(), site.SITE.size()));
   facts.title_length = title.size();
@@ -55,19 +56,58 @@ RunStatus DelimitedSource::ReadHeader(SiteHeader& site, std::int32_t& year,
   facts.site_line.first_line = facts.site_line.last_line = 1;
   Observation first;
   RowFailure failure;
-  year = year_ = 0;
-  switch (rows_.Next(input_, first, &failure, false)) {
+  year = 0;
+  switch (rows.Next(input, first, &failure, false)) {
     case ReadOutcome::kDone:
-      year = year_ = first.YEAR;
+      year = first.YEAR;
       [[fallthrough]];
     case ReadOutcome::kUnreadable:
-      if (!input_.StepBack()) return ReadFailed(setup_.name, errno);
+      if (!input.StepBack()) return ReadFailed(setup.name, errno);
       break;
     case ReadOutcome::kEndOfFile:
-      if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
+      if (input.error() != 0) return ReadFailed(setup.name, input.error());
       break;
   }
   return {};
+}
+
+SourceRead EndOfRows(const DelimitedReader& rows, const LineSource& input,
+                     const std::string& name, RunStatus& stop) {
+  if (input.error() != 0) {
+    stop = ReadFailed(name, input.error());
+    return SourceRead::kStop;
+  }
+  if (rows.counting()) {
+    if (std::string why = rows.intake().Verdict(); !why.empty()) {
+      stop = NotStarted(name, std::move(why));
+      return SourceRead::kStop;
+    }
+  }
+  return SourceRead::kEnd;
+}
+
+RunStatus RowStop(const DelimitedReader& rows, const LineSource& input,
+                  const std::string& name, RowFailure& failure,
+                  std::string_view tail) {
+  if (failure.whole_row) {
+    return DataStopped(name, input.line_number(), std::move(failure.why));
+  }
+  const std::string_view header = rows.HeaderOf(failure.column);
+  return DataStopped(
+      name, input.line_number(),
+      Join({"cannot read ",
+            kColumns[static_cast<std::size_t>(failure.column)].name,
+            header.empty() ? "" : " (column '", header,
+            header.empty() ? "" : "')", " from '", failure.text,
+            "': ", failure.why, tail}));
+}
+
+RunStatus DelimitedSource::ReadHeader(SiteHeader& site, std::int32_t& year,
+                                      HeaderFacts& facts) {
+  RunStatus status =
+      ReadDelimitedHeader(rows_, input_, setup_, site, year, facts);
+  year_ = year;
+  return status;
 }
 
 SourceRead DelimitedSource::Next(std::int32_t /*I*/, SourceRecord& record,
@@ -83,35 +123,11 @@ SourceRead DelimitedSource::Next(std::int32_t /*I*/, SourceRecord& record,
       record.bounds.Set(rows_.out_of_bounds());
       return SourceRead::kRecord;
     case ReadOutcome::kEndOfFile:
-      if (input_.error() != 0) {
-        stop = ReadFailed(setup_.name, input_.error());
-        return SourceRead::kStop;
-      }
-      // Once every row is read: codes nobody declared, fractions read as
-      // per cent stop the run before anything is written.
-      if (rows_.counting()) {
-        if (std::string why = rows_.intake().Verdict(); !why.empty()) {
-          stop = NotStarted(setup_.name, std::move(why));
-          return SourceRead::kStop;
-        }
-      }
-      return SourceRead::kEnd;
+      return EndOfRows(rows_, input_, setup_.name, stop);
     case ReadOutcome::kUnreadable:
       break;
   }
-  if (failure.whole_row) {
-    stop =
-        DataStopped(setup_.name, input_.line_number(), std::move(failure.why));
-    return SourceRead::kStop;
-  }
-  const std::string_view header = rows_.HeaderOf(failure.column);
-  stop =
-      DataStopped(setup_.name, input_.line_number(),
-                  Join({"cannot read ",
-                        kColumns[static_cast<std::size_t>(failure.column)].name,
-                        header.empty() ? "" : " (column '", header,
-                        header.empty() ? "" : "')", " from '", failure.text,
-                        "': ", failure.why}));
+  stop = RowStop(rows_, input_, setup_.name, failure);
   return SourceRead::kStop;
 }
 

@@ -25,6 +25,25 @@ struct DelimitedSetup {
 RunStatus ChooseColumns(const std::string& layout, std::string_view entries,
                         std::string_view missing, ColumnChoice& columns);
 
+// What a delimited source and an hourly one read alike: the header row,
+// the site and title from the setup, and the first row's year (the input
+// stepped back before that row).
+RunStatus ReadDelimitedHeader(DelimitedReader& rows, LineSource& input,
+                              const DelimitedSetup& setup, SiteHeader& site,
+                              std::int32_t& year, HeaderFacts& facts);
+
+// The end of a delimited file's rows: a read error, or (the intake
+// counted) codes nobody declared and fractions read as per cent, which
+// stop the run before anything is written; otherwise kEnd.
+SourceRead EndOfRows(const DelimitedReader& rows, const LineSource& input,
+                     const std::string& name, RunStatus& stop);
+
+// The stop at a row that cannot be used: the whole row's reason, or the
+// quantity, column and text of its cell; `tail` ends the message.
+RunStatus RowStop(const DelimitedReader& rows, const LineSource& input,
+                  const std::string& name, RowFailure& failure,
+                  std::string_view tail = {});
+
 class DelimitedSource final : public StationSource {
  public:
   DelimitedSource(LineSource& input, DelimitedSetup setup)

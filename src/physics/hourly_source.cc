@@ -274,44 +274,16 @@ HourlySource::HourlySource(LineSource& input, DelimitedSetup setup,
 
 RunStatus HourlySource::ReadHeader(SiteHeader& site, std::int32_t& year,
                                    HeaderFacts& facts) {
-  const std::string why = rows_.ReadHeader(input_, setup_.columns);
-  if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
-  if (!why.empty()) {
-    return RunStatus::Fail(kExitNotStarted, setup_.name, 1, why);
-  }
-  site.LAT = setup_.site.LAT;
-  site.LONG = setup_.site.LONG;
-  site.ELEV = setup_.site.ELEV;
-  site.ZH = setup_.site.ZH;
-  site.ZM = setup_.site.ZM;
-  const std::string& title = setup_.title;
-  site.SITE.fill(' ');
-  title.copy(site.SITE.data(), std::min(title.size(), site.SITE.size()));
-  facts.title_length = title.size();
-  facts.title.first_line = facts.title.last_line = 1;
-  facts.title.first_quoted = true;
-  facts.site_line.first_line = facts.site_line.last_line = 1;
+  RunStatus status =
+      ReadDelimitedHeader(rows_, input_, setup_, site, year, facts);
+  year_ = year;
   HourlySite hourly_site;
   hourly_site.LAT = site.LAT;
   hourly_site.LONG = site.LONG;
   hourly_site.ELEV = site.ELEV;
   hourly_site.ZM = site.ZM;
   days_.Set(hourly_site, clock_, rso_);
-  Observation first;
-  RowFailure failure;
-  year = year_ = 0;
-  switch (rows_.Next(input_, first, &failure, false)) {
-    case ReadOutcome::kDone:
-      year = year_ = first.YEAR;
-      [[fallthrough]];
-    case ReadOutcome::kUnreadable:
-      if (!input_.StepBack()) return ReadFailed(setup_.name, errno);
-      break;
-    case ReadOutcome::kEndOfFile:
-      if (input_.error() != 0) return ReadFailed(setup_.name, input_.error());
-      break;
-  }
-  return {};
+  return status;
 }
 
 bool HourlySource::Rewind() {
@@ -340,36 +312,13 @@ SourceRead HourlySource::Next(std::int32_t /*I*/, SourceRecord& record,
       record.ETrs_hourly_sum = day.ETrs_sum;
       return SourceRead::kRecord;
     case ReadOutcome::kEndOfFile:
-      if (input_.error() != 0) {
-        stop = ReadFailed(setup_.name, input_.error());
-        return SourceRead::kStop;
-      }
-      // Once every row is read: codes nobody declared, fractions read as
-      // per cent stop the run before anything is written.
-      if (rows_.counting()) {
-        if (std::string why = rows_.intake().Verdict(); !why.empty()) {
-          stop = NotStarted(setup_.name, std::move(why));
-          return SourceRead::kStop;
-        }
-      }
-      return SourceRead::kEnd;
+      return EndOfRows(rows_, input_, setup_.name, stop);
     case ReadOutcome::kUnreadable:
       break;
   }
   // A bad hour refuses the whole file: no output is replaced.
-  if (failure.whole_row) {
-    stop =
-        DataStopped(setup_.name, input_.line_number(), std::move(failure.why));
-  } else {
-    const std::string_view header = rows_.HeaderOf(failure.column);
-    stop = DataStopped(
-        setup_.name, input_.line_number(),
-        Join({"cannot read ",
-              kColumns[static_cast<std::size_t>(failure.column)].name,
-              header.empty() ? "" : " (column '", header,
-              header.empty() ? "" : "')", " from '", failure.text,
-              "': ", failure.why, "; nothing was replaced"}));
-  }
+  stop = RowStop(rows_, input_, setup_.name, failure,
+                 failure.whole_row ? "" : "; nothing was replaced");
   stop.keep_outputs = false;
   return SourceRead::kStop;
 }

@@ -326,6 +326,9 @@ TEST(HourlyRunTest, BadHoursAndMissingClock) {
   folder.Write("twice.csv", twice);
   folder.Write("fall.csv", fall);
   folder.Write("labels.csv", labels);
+  // A header after two comment lines that lacks a named column: its line.
+  folder.Write("preamble.csv",
+               "# FALN\n# hourly\n" + head + hour("2015-07-01", 0));
   const std::vector<std::string> site = {"--site", "39.5,1200,2,2,-118.8"};
   struct Case {
     const char* file;
@@ -356,6 +359,9 @@ TEST(HourlyRunTest, BadHoursAndMissingClock) {
       {"fall.csv", with({"--site", "39.5,1200,2,2"}, {"--time-zone", "UTC"}), 2,
        "needs the site's longitude", false},
       {"fall.csv", site, 2, "needs its local clock: --time-zone", false},
+      {"preamble.csv",
+       with(site, {"--time-zone", "UTC", "--columns", "rain=RF"}), 2,
+       "preamble.csv:3: no column 'RF' in the header for rain", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
