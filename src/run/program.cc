@@ -295,6 +295,16 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
           "--stations names each station by its table's name column: give "
           "no --name");
     }
+    // The table gives each station its site and title: an option that
+    // would be passed over is refused.
+    if (cl.options.have_site || !cl.options.title.empty()) {
+      return UsageError(Join(
+          {"--stations takes each station's ",
+           cl.options.have_site ? "site from its table's lat, elev, zh, zm and "
+                                  "long columns: give no --site"
+                                : "title from its table's title column: give "
+                                  "no --title"}));
+    }
     if (cl.options.dry_run) {
       return UsageError(
           "--dry-run reads one station file: give it a station's file and "

@@ -371,6 +371,21 @@ TEST(NetworksTest, ANetworkRunFromAStationTable) {
             std::string::npos)
       << bad.errors;
   EXPECT_FALSE(folder.Exists("bad"));
+  // The table gives each station's site and title: --site and --title,
+  // which every station would pass over, run nothing.
+  for (const std::vector<std::string>& option :
+       {std::vector<std::string>{"--site", "40,100,2,2"},
+        std::vector<std::string>{"--title", "ALL"}}) {
+    SCOPED_TRACE(option[0]);
+    std::vector<std::string> args = {"-o", "ignored", "--stations",
+                                     kNetworks + "stations.csv"};
+    args.insert(args.end(), option.begin(), option.end());
+    const RunResult r = folder.RunArgs(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("give no " + option[0]), std::string::npos)
+        << r.errors;
+    EXPECT_FALSE(folder.Exists("ignored"));
+  }
 }
 
 // Standard input ("-") read as a file would be.
