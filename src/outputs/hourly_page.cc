@@ -58,13 +58,26 @@ void MeanDayFigure(std::string& out,
       out += ' ';
     }
     if (open) out += "\"/>";
-    // The legend: the month's name in its colour.
+    // The legend: a stroke of the month's line, then its name in its
+    // colour, set in a style (the page's rule for figure texts would win
+    // over a fill attribute).
     const double y = f.top + 6 + static_cast<double>(m) * 14;
-    out += "<text x=\"";
-    AppendPixel(out, f.left + f.width + 14);
+    const double x = f.left + f.width + 10;
+    out += "<line x1=\"";
+    AppendPixel(out, x);
+    out += "\" y1=\"";
+    AppendPixel(out, y);
+    out += "\" x2=\"";
+    AppendPixel(out, x + 16);
+    out += "\" y2=\"";
+    AppendPixel(out, y);
+    out += "\" stroke=\"";
+    out += kMonthColours[m];
+    out += "\" stroke-width=\"3\"/><text x=\"";
+    AppendPixel(out, x + 20);
     out += "\" y=\"";
     AppendPixel(out, y + 4);
-    out += "\" fill=\"";
+    out += "\" style=\"fill:";
     out += kMonthColours[m];
     out += "\" font-size=\"11\">";
     out += kMonths[m];

@@ -140,6 +140,26 @@ TEST(HourlyRunTest, FallonDaysAroundTheClockChanges) {
             std::string::npos);
   EXPECT_NE(page.find("Mean day of each month, net radiation RN"),
             std::string::npos);
+  // Each month's name in the figures' legends is drawn in its line's
+  // colour: in a style, since the page's rule for a figure's texts
+  // (svg text, fill #333) wins over a fill attribute, and after a stroke
+  // of that colour.
+  const std::size_t figure = page.find("Mean day of each month, hourly ETos");
+  for (const char* month : {"Jan", "Jul", "Dec"}) {
+    SCOPED_TRACE(month);
+    const std::size_t label =
+        page.find(std::string(">") + month + "</text>", figure);
+    ASSERT_NE(label, std::string::npos);
+    const std::size_t open = page.rfind("<text", label);
+    const std::string text = page.substr(open, label - open);
+    const std::size_t colour = text.find("style=\"fill:#");
+    ASSERT_NE(colour, std::string::npos) << text;
+    const std::string hex = text.substr(colour + 12, 7);
+    const std::size_t stroke = page.rfind("<line", open);
+    EXPECT_NE(page.substr(stroke, open - stroke).find("stroke=\"" + hex),
+              std::string::npos)
+        << page.substr(stroke, open - stroke);
+  }
   const std::string july = "<tr><td>Jul</td><td>1</td><td>" +
                            days.at("2015-07-01").at("ETos").substr(0, 4);
   EXPECT_NE(page.find(july), std::string::npos) << july;
