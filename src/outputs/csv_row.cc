@@ -27,9 +27,10 @@ bool IsPlainNumber(std::string_view text) {
 }
 
 // Whether a spreadsheet would take the text for a formula: it starts with
-// = + - @ (or a tab or carriage return before one) and is no number.
+// = + - @ (or a tab or carriage return before one) and is no number. A
+// sign alone (standard input's key, "-") is text to a spreadsheet too.
 bool LooksLikeFormula(std::string_view text) {
-  return !text.empty() &&
+  return !text.empty() && text != "-" && text != "+" &&
          std::string_view("=+-@\t\r").find(text.front()) !=
              std::string_view::npos &&
          !IsPlainNumber(text);

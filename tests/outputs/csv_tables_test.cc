@@ -51,6 +51,8 @@ TEST(CsvRowTest, QuotingNumbersAndEmptyFields) {
          r.Text("=1+2").Text("+A1").Text("-2+3").Text("@SUM(A1)").Text("-3.5");
        },
        "\"'=1+2\",\"'+A1\",\"'-2+3\",\"'@SUM(A1)\",-3.5\r\n"},
+      {"a sign alone (standard input's key) is no formula",
+       [](CsvRow& r) { r.Text("-").Text("+").Text("-x"); }, "-,+,\"'-x\"\r\n"},
       {"a leading or trailing blank is kept by quoting",
        [](CsvRow& r) { r.Text(" a").Text("b ").Text("c d"); },
        "\" a\",\"b \",c d\r\n"},
