@@ -135,14 +135,20 @@ constexpr std::array<RecordColumn, 9> kStatisticColumns = {{
     {"rmse", "mm/day", "root mean square of y - x"},
 }};
 
-// The key and the title that lead every table's rows.
+}  // namespace
+
 void StationColumns(std::vector<CsvColumn>& columns) {
   columns.push_back({"station", ColumnType::kString, "",
-                     "the station's key: the input file's name without its "
-                     "folder and extension"});
+                     "the station's key: --name, or a network's name column, "
+                     "else the input file's name without its folder and "
+                     "extension"});
   columns.push_back({"title", ColumnType::kString, "",
-                     "the station title of the input's first line"});
+                     "the station title: a fixed-layout file's first line, a "
+                     "delimited file's --title or title column (else its "
+                     "file's name)"});
 }
+
+namespace {
 
 // The seven methods' columns in kMethods' order.
 void MethodColumns(std::vector<CsvColumn>& columns, std::string_view unit,

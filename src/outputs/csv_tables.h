@@ -65,6 +65,10 @@ struct CsvTable {
   std::vector<CsvColumn> columns;
 };
 
+// The key and the title that lead every table's rows, as the data
+// dictionary describes them.
+void StationColumns(std::vector<CsvColumn>& columns);
+
 // Every table --csv writes, in the data dictionary's order.
 // With hourly, daily.csv has the hourly sums and hourly.csv is listed.
 // With intake, intake.csv is listed.

@@ -12,11 +12,7 @@ CsvTable HourlyTable() {
              "one row per hour of an hourly file, in input order",
              {}};
   auto& c = t.columns;
-  c.push_back({"station", T::kString, "",
-               "the station's key: the input file's name without its "
-               "folder and extension"});
-  c.push_back(
-      {"title", T::kString, "", "the station title of the input's first line"});
+  StationColumns(c);
   c.push_back({"time", T::kString, "",
                "ISO 8601 start of the hour on the local clock with its "
                "offset from UTC, as 2015-07-01T11:00-07:00"});

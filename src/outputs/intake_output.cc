@@ -12,8 +12,7 @@ CsvTable IntakeCsvTable() {
                  "then its humidity form and its lines",
                  {}};
   auto& c = table.columns;
-  c.push_back({"station", T::kString, "", "the station's key"});
-  c.push_back({"title", T::kString, "", "the station title"});
+  StationColumns(c);
   c.push_back({"item", T::kString, "",
                "a quantity (tmax, ..., date), ignored (an unnamed index "
                "column), humidity or lines"});

@@ -266,6 +266,37 @@ TEST(IntakeTest, PublishedETBesideOursAndCompared) {
             std::string::npos);
 }
 
+// The data dictionary describes the station key and title of every table
+// alike, as the run sets them: a key from --name is said to be one.
+TEST(IntakeTest, DataDictionaryDescribesTheKeyAsSet) {
+  ScratchFolder folder;
+  ASSERT_EQ(folder
+                .RunArgs(With(kHolyokeArgs, {"--csv", "--name", "HOLYOKE", "-o",
+                                             "out", kHolyoke}))
+                .status,
+            0);
+  EXPECT_EQ(folder.Read("out/intake.csv").find("\r\nHOLYOKE,"),
+            folder.Read("out/intake.csv").find("\r\n"));
+  const std::string dictionary = folder.Read("out/datapackage.json");
+  std::vector<std::string> keys, titles;
+  for (std::size_t at = dictionary.find("\"name\": \"station\"");
+       at != std::string::npos;
+       at = dictionary.find("\"name\": \"station\"", at + 1)) {
+    const std::size_t end = dictionary.find('}', at);
+    keys.push_back(dictionary.substr(at, end - at));
+    const std::size_t title = dictionary.find("\"name\": \"title\"", end);
+    titles.push_back(
+        dictionary.substr(title, dictionary.find('}', title) - title));
+  }
+  ASSERT_GE(keys.size(), 6u) << dictionary;  // six tables and intake.csv
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    EXPECT_EQ(keys[k], keys[0]);
+    EXPECT_EQ(titles[k], titles[0]);
+  }
+  EXPECT_NE(keys[0].find("--name"), std::string::npos) << keys[0];
+  EXPECT_NE(titles[0].find("--title"), std::string::npos) << titles[0];
+}
+
 // intake.csv and the page's section say the same intake; a fixed-layout
 // run has neither.
 TEST(IntakeTest, IntakeCsvAndThePage) {
