@@ -387,6 +387,27 @@ std::string ResolveLayout(const ColumnChoice& choice,
   if (std::string why = FindHour(choice, header, layout); !why.empty()) {
     return why;
   }
+  if (layout.hourly) {
+    // A day's quantities have no place in an hour's record (its one
+    // temperature is tmean): one named would be read and then dropped, so
+    // it is refused; one only recognised by its header is not read.
+    for (Column c :
+         {Column::kTmax, Column::kTmin, Column::kRhmax, Column::kRhmin,
+          Column::kPublishedEto, Column::kPublishedEtr}) {
+      if (choice.entries[Index(c)].mentioned) {
+        return Join({kColumns[Index(c)].name,
+                     " is a day's quantity, which an hourly file's hours "
+                     "have no place for (tmean, a humidity as tdew, ea or "
+                     "rhmean, rs, wind and rain)"});
+      }
+      layout.index[Index(c)] = -1;
+      layout.by_name[Index(c)] = false;
+    }
+    if (choice.humidity == static_cast<int>(Humidity::kTmin)) {
+      return "humidity=tmin is for a daily file: an hour's temperature is "
+             "no dew point";
+    }
+  }
   const std::array<Column, 4> daily_needs = {Column::kTmax, Column::kTmin,
                                              Column::kRs, Column::kWind};
   const std::array<Column, 4> hourly_needs = {Column::kTmean, Column::kRs,

@@ -346,6 +346,11 @@ TEST(HourlyRunTest, BadHoursAndMissingClock) {
   folder.Write("twice.csv", twice);
   folder.Write("fall.csv", fall);
   folder.Write("labels.csv", labels);
+  // A day's quantity beside the hour's: named, it would be read and
+  // dropped.
+  folder.Write("extra.csv",
+               "date,hour,tmean,tdew,rs,wind,tx,eto\n"
+               "2015-07-01,0,20,8,1,2,25,0.1\n");
   // A header after two comment lines that lacks a named column: its line.
   folder.Write("preamble.csv",
                "# FALN\n# hourly\n" + head + hour("2015-07-01", 0));
@@ -379,6 +384,14 @@ TEST(HourlyRunTest, BadHoursAndMissingClock) {
       {"fall.csv", with({"--site", "39.5,1200,2,2"}, {"--time-zone", "UTC"}), 2,
        "needs the site's longitude", false},
       {"fall.csv", site, 2, "needs its local clock: --time-zone", false},
+      {"extra.csv", with(site, {"--time-zone", "UTC", "--columns", "tmax=tx"}),
+       2, "extra.csv:1: tmax is a day's quantity", false},
+      {"extra.csv",
+       with(site, {"--time-zone", "UTC", "--columns", "published_eto=eto"}), 2,
+       "extra.csv:1: published_eto is a day's quantity", false},
+      {"extra.csv",
+       with(site, {"--time-zone", "UTC", "--columns", "humidity=tmin"}), 2,
+       "extra.csv:1: humidity=tmin is for a daily file", false},
       {"preamble.csv",
        with(site, {"--time-zone", "UTC", "--columns", "rain=RF"}), 2,
        "preamble.csv:3: no column 'RF' in the header for rain", false},
