@@ -16,6 +16,7 @@ namespace {
 
 using testing::RunResult;
 using testing::ScratchFolder;
+using testing::Split;
 
 const std::string kFaln =
     std::string(ETCROSS_TEST_DATA_DIR) + "/data/FALN_2015_hourly_days.csv";
@@ -28,15 +29,6 @@ std::vector<std::string> Args(std::vector<std::string> more) {
   std::vector<std::string> args = kFalnColumns;
   args.insert(args.end(), more.begin(), more.end());
   return args;
-}
-
-std::vector<std::string> Split(const std::string& line, char by) {
-  std::vector<std::string> parts;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, by)) parts.push_back(part);
-  if (!line.empty() && line.back() == by) parts.emplace_back();
-  return parts;
 }
 
 // A CSV table's rows by the value of column key, each as name -> text.

@@ -23,6 +23,8 @@ namespace {
 
 using testing::RunResult;
 using testing::ScratchFolder;
+using testing::Split;
+using testing::With;
 
 const std::string kData =
     std::string(ETCROSS_TEST_DATA_DIR) + "/data/networks/";
@@ -41,20 +43,6 @@ const std::vector<std::string> kHolyokeArgs = {
 const std::vector<std::string> kGrazArgs = {
     "--site", "47.077778,367,2,10,15.45", "--columns",
     "date=time,rs=strahl:J/cm2,rhmean=rel:%,wind=vv:m/s"};
-
-std::vector<std::string> With(std::vector<std::string> args,
-                              const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-std::vector<std::string> Split(const std::string& line, char by) {
-  std::vector<std::string> parts;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, by)) parts.push_back(part);
-  return parts;
-}
 
 // daily.csv's column by name, one value a row.
 std::vector<double> Column(const std::string& csv, const std::string& name) {

@@ -19,6 +19,8 @@ namespace {
 
 using testing::RunResult;
 using testing::ScratchFolder;
+using testing::Split;
+using testing::With;
 
 const std::string kNetworks =
     std::string(ETCROSS_TEST_DATA_DIR) + "/../examples/networks/";
@@ -37,20 +39,6 @@ const std::vector<std::string> kFallonOptions = {
     "wind=UA:mph",
     "--missing",
     "NO RECORD"};
-
-std::vector<std::string> Args(std::vector<std::string> options,
-                              const std::vector<std::string>& more) {
-  options.insert(options.end(), more.begin(), more.end());
-  return options;
-}
-
-std::vector<std::string> Split(const std::string& line, char by) {
-  std::vector<std::string> parts;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, by)) parts.push_back(part);
-  return parts;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines = Split(text, '\n');
@@ -120,7 +108,7 @@ std::vector<std::string> DailyValues(const std::string& daily,
 TEST(NetworksTest, FallonAsPublishedAgreesWithItsHandConversion) {
   ScratchFolder folder;
   const RunResult csv =
-      folder.RunArgs(Args(kFallonOptions, {"--csv", "--html", "-o", "csv",
+      folder.RunArgs(With(kFallonOptions, {"--csv", "--html", "-o", "csv",
                                            kFallonCsv, "csv/report.txt"}));
   ASSERT_EQ(csv.status, 0) << csv.errors;
   const RunResult fixed = folder.RunArgs(
@@ -392,7 +380,7 @@ TEST(NetworksTest, ANetworkRunFromAStationTable) {
 TEST(NetworksTest, StandardInput) {
   ScratchFolder folder;
   const RunResult file = folder.RunArgs(
-      Args(kFallonOptions, {"-o", "file", kFallonCsv, "file/report.txt"}));
+      With(kFallonOptions, {"-o", "file", kFallonCsv, "file/report.txt"}));
   ASSERT_EQ(file.status, 0) << file.errors;
   const int saved = ::dup(STDIN_FILENO);
   const int fd = ::open(kFallonCsv.c_str(), O_RDONLY);
@@ -400,7 +388,7 @@ TEST(NetworksTest, StandardInput) {
   ::dup2(fd, STDIN_FILENO);
   ::close(fd);
   const RunResult piped = folder.RunArgs(
-      Args(kFallonOptions, {"-o", "piped", "-", "piped/report.txt"}));
+      With(kFallonOptions, {"-o", "piped", "-", "piped/report.txt"}));
   ::dup2(saved, STDIN_FILENO);
   ::close(saved);
   ASSERT_EQ(piped.status, 0) << piped.errors;

@@ -128,4 +128,21 @@ class ScratchFolder {
 inline constexpr const char* kPrompt =
     " ENTER THE INPUT FILE NAME\n AND \n OUTPUT FILE NAME .\n\n\n";
 
+// The fields of a line split at `by`, an empty field at its end kept.
+inline std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  std::string part;
+  while (std::getline(in, part, by)) parts.push_back(part);
+  if (!line.empty() && line.back() == by) parts.emplace_back();
+  return parts;
+}
+
+// A command line's arguments followed by more.
+inline std::vector<std::string> With(std::vector<std::string> args,
+                                     const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 }  // namespace etcross::testing
