@@ -3047,6 +3047,12 @@ class ManualPage(unittest.TestCase):
                         b"OUTPUT FILES", b"CHECKS", b"EXIT STATUS",
                         b"EXAMPLES"]:
             self.assertIn(section, r.stdout)
+        # No troff warning: a broken request or escape shows as text.
+        r = subprocess.run(["man", "--warnings=w", "-l",
+                            os.path.join(BUILD_DIR, "etcross.1")],
+                           capture_output=True,
+                           env=dict(os.environ, MANPAGER="cat", PAGER="cat"))
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
 
 
 # The status that CTest reads as "skipped" (SKIP_RETURN_CODE in
