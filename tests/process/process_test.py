@@ -3051,7 +3051,8 @@ class ManualPage(unittest.TestCase):
         r = subprocess.run(["man", "--warnings=w", "-l",
                             os.path.join(BUILD_DIR, "etcross.1")],
                            capture_output=True,
-                           env=dict(os.environ, MANPAGER="cat", PAGER="cat"))
+                           env=dict(os.environ, MANPAGER="cat", PAGER="cat",
+                                    MANWIDTH="80"))
         self.assertEqual((r.returncode, r.stderr), (0, b""))
 
 
