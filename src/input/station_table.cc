@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 #include "input/delimited_text.h"
@@ -16,6 +17,7 @@
 #include "platform/diagnostic.h"
 #include "platform/file_stem.h"
 #include "platform/join.h"
+#include "platform/local_clock.h"
 
 namespace etcross {
 namespace {
@@ -66,11 +68,12 @@ enum TableColumn : std::size_t {
   kLayout,
   kColumnsCell,
   kMissing,
+  kTimeZone,
   kTableColumnCount
 };
 constexpr std::array<std::string_view, kTableColumnCount> kTableNames = {
-    "name", "file", "title",  "lat",     "elev",   "zh",
-    "zm",   "long", "layout", "columns", "missing"};
+    "name", "file", "title",  "lat",     "elev",    "zh",
+    "zm",   "long", "layout", "columns", "missing", "time_zone"};
 
 std::string InFolder(std::string_view folder, std::string_view file) {
   if (file.empty() || file.front() == '/' || folder.empty() || folder == ".") {
@@ -425,6 +428,29 @@ std::string StationTable::ReadRow(std::string_view line, StationEntry& entry) {
   }
   entry.columns = std::string(cell(kColumnsCell));
   entry.missing = std::string(cell(kMissing));
+  entry.time_zone = std::string(cell(kTimeZone));
+  return {};
+}
+
+std::string StationTable::CheckZone(const std::string& zone) {
+  for (const std::string& checked : zones_checked_) {
+    if (checked == zone) return {};
+  }
+  // A network's stations share a zone or a few: each is looked up once.
+  // Setting a clock sets TZ, which the network's own process keeps as it
+  // was (its stations inherit it).
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz != nullptr ? tz : "";
+  LocalClock clock;
+  std::string why = clock.Set(zone);
+  if (tz != nullptr) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  if (!why.empty()) return Join({"its time_zone: ", why});
+  if (zones_checked_.size() < 64) zones_checked_.push_back(zone);
   return {};
 }
 
@@ -499,6 +525,10 @@ std::string StationTable::CheckAll(std::int64_t* error_line) {
     }
     if (why.empty() && !entry.description.empty()) {
       why = CheckDescription(entry.description);
+      if (!why.empty()) why = Join({"station '", entry.name, "': ", why});
+    }
+    if (why.empty() && !entry.time_zone.empty()) {
+      why = CheckZone(entry.time_zone);
       if (!why.empty()) why = Join({"station '", entry.name, "': ", why});
     }
     if (why.empty()) why = CheckDuplicate(entry);

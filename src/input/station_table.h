@@ -58,12 +58,13 @@ struct StationEntry {
   std::string description;  // its network's description file; may be empty
   std::string columns;      // --columns entries; may be empty
   std::string missing;      // --missing codes; may be empty
+  std::string time_zone;    // an hourly file's --time-zone; may be empty
 };
 
 // The columns of a station table, in the order listed by messages.
 inline constexpr std::string_view kStationTableColumns =
     "file, lat, elev, zh, zm (needed); name, title, long, layout, columns, "
-    "missing";
+    "missing, time_zone";
 
 // The largest station table and description file read, bytes: far more
 // than any network's (a row is some 100 bytes), and a bound on what a
@@ -104,15 +105,17 @@ class StationTable {
   std::string ReadRow(std::string_view line, StationEntry& entry);
   std::string CheckDuplicate(const StationEntry& entry);
   std::string CheckDescription(const std::string& path);
+  std::string CheckZone(const std::string& zone);
 
   LineSource src_;
   std::string folder_;
   char delimiter_ = ',';
-  std::array<int, 11> index_{};
+  std::array<int, 12> index_{};
   std::int64_t stations_ = 0;
   std::vector<std::string_view> cells_;
   std::string scratch_;
   std::vector<std::string> descriptions_checked_;
+  std::vector<std::string> zones_checked_;
   struct NameSet;
   std::unique_ptr<NameSet> names_;
 };

@@ -55,6 +55,7 @@ RunOptions StationOptions(const RunOptions& options,
   if (!station.description.empty()) o.layout = station.description;
   o.columns = Joined(options.columns, station.columns);
   o.missing = Joined(options.missing, station.missing);
+  if (!station.time_zone.empty()) o.time_zone = station.time_zone;
   return o;
 }
 

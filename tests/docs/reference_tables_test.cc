@@ -292,7 +292,7 @@ TEST(ReferenceTablesTest, EveryColumnOfAStationTable) {
     EXPECT_NE(sentence.find("`" + name + "`"), std::string::npos) << name;
     EXPECT_TRUE(HasWord(manual, name)) << name;
   }
-  EXPECT_EQ(count, 11);
+  EXPECT_EQ(count, 12);
 }
 
 }  // namespace

@@ -376,6 +376,57 @@ TEST(NetworksTest, ANetworkRunFromAStationTable) {
   }
 }
 
+// A network's hourly stations each on its own clock (the table's
+// time_zone, in place of --time-zone): each station's tables those of its
+// own run with its zone; a zone no clock has stops the table's check.
+TEST(NetworksTest, HourlyStationsOnTheirOwnClocks) {
+  ScratchFolder folder;
+  const std::string days =
+      std::string(ETCROSS_TEST_DATA_DIR) + "/data/FALN_2015_hourly_days.csv";
+  folder.Write("faln.csv", folder.Read(days));
+  const std::string columns =
+      "tmean=OB:degF,tdew=TP:degF,wind=WS:mph,rs=SI:langley";
+  folder.Write("table.csv",
+               "name,file,lat,long,elev,zh,zm,columns,time_zone\n"
+               "PST,faln.csv,39.4575,-118.77388,1208.5,2,3,\"" +
+                   columns +
+                   "\",UTC-08:00\n"
+                   "MST,faln.csv,39.4575,-118.77388,1208.5,2,3,\"" +
+                   columns + "\",UTC-07:00\n");
+  const RunResult network = folder.RunArgs(
+      {"--csv", "--time-zone", "UTC", "-o", "net", "--stations", "table.csv"});
+  ASSERT_EQ(network.status, 0) << network.errors;
+  for (const char* zone : {"UTC-08:00", "UTC-07:00"}) {
+    const std::string name = zone[5] == '8' ? "PST" : "MST";
+    SCOPED_TRACE(name);
+    const RunResult alone = folder.RunArgs(
+        {"--csv", "--time-zone", zone, "--site",
+         "39.4575,1208.5,2,3,-118.77388", "--columns", columns, "--name", name,
+         "-o", "alone/" + name, "faln.csv", "alone/" + name + "/report.txt"});
+    ASSERT_EQ(alone.status, 0) << alone.errors;
+    for (const char* file : {"hourly.csv", "daily.csv", "report.txt"}) {
+      SCOPED_TRACE(file);
+      EXPECT_TRUE(folder.Read("net/" + name + "/" + file) ==
+                  folder.Read("alone/" + name + "/" + file));
+    }
+  }
+  EXPECT_NE(folder.Read("net/PST/hourly.csv").find("T11:00-08:00"),
+            std::string::npos);
+  folder.Write("bad.csv",
+               "name,file,lat,long,elev,zh,zm,columns,time_zone\n"
+               "PST,faln.csv,39.4575,-118.77388,1208.5,2,3,\"" +
+                   columns +
+                   "\",UTC-08:00\n"
+                   "XX,faln.csv,39.4575,-118.77388,1208.5,2,3,,Mars/Olympus\n");
+  const RunResult bad = folder.RunArgs({"-o", "bad", "--stations", "bad.csv"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.errors.find("bad.csv:3: station 'XX': its time_zone: "
+                            "'Mars/Olympus' is no zone"),
+            std::string::npos)
+      << bad.errors;
+  EXPECT_FALSE(folder.Exists("bad"));
+}
+
 // Standard input ("-") read as a file would be.
 TEST(NetworksTest, StandardInput) {
   ScratchFolder folder;
