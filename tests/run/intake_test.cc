@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -547,9 +546,18 @@ TEST(IntakeTest, HelpListsEveryQuantityUnitAndDateForm) {
   for (const ColumnInfo& column : kColumns) {
     // The name as a word of the list: after a blank or '(', before a
     // comma, a semicolon or a blank.
-    const std::regex word(
-        std::string("[ (]").append(column.name).append("[,; ]"));
-    EXPECT_TRUE(std::regex_search(help, word)) << column.name;
+    // (Searched by hand: GCC 12 warns inside std::regex under the
+    // sanitizers' optimisation.)
+    bool found = false;
+    const std::string name(column.name);
+    for (std::size_t at = help.find(name); at != std::string::npos && !found;
+         at = help.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      found = at > 0 && (help[at - 1] == ' ' || help[at - 1] == '(') &&
+              end < help.size() &&
+              (help[end] == ',' || help[end] == ';' || help[end] == ' ');
+    }
+    EXPECT_TRUE(found) << column.name;
   }
   for (const Unit& unit : kUnits) {
     EXPECT_NE(help.find(std::string(" ").append(unit.name)), std::string::npos)
