@@ -8,7 +8,7 @@
 //
 // To add an output: a class that implements RunOutput, its files in the
 // run's file table (run/output_files.h), and the line that adds it to the
-// run's outputs (run/station.cc).
+// run's outputs (run/run.cc).
 #pragma once
 
 #include <cstdint>
