@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "input/columns.h"
 #include "input/free_format.h"
@@ -219,6 +220,34 @@ std::string Trimmed(const std::array<char, kDialogueNameWidth>& name) {
   return std::string(name.data(), n);
 }
 
+// A network run's command line: the table names the inputs and gives each
+// station its name, site and title, so an option that would be passed over
+// is refused.
+CommandLine NetworkRunChecked(CommandLine cl, std::size_t name_count) {
+  if (name_count > 0) {
+    return UsageError("--stations names the inputs: give no INPUT");
+  }
+  if (!cl.options.name.empty()) {
+    return UsageError(
+        "--stations names each station by its table's name column: give "
+        "no --name");
+  }
+  if (cl.options.have_site || !cl.options.title.empty()) {
+    return UsageError(Join({"--stations takes each station's ",
+                            cl.options.have_site
+                                ? "site from its table's lat, elev, zh, zm and "
+                                  "long columns: give no --site"
+                                : "title from its table's title column: give "
+                                  "no --title"}));
+  }
+  if (cl.options.dry_run) {
+    return UsageError(
+        "--dry-run reads one station file: give it a station's file and "
+        "its options, not --stations");
+  }
+  return cl;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
@@ -287,30 +316,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   }
   if (cl.action != CommandLine::Action::kRun) return cl;
   if (!cl.options.stations.empty()) {
-    if (name_count > 0) {
-      return UsageError("--stations names the inputs: give no INPUT");
-    }
-    if (!cl.options.name.empty()) {
-      return UsageError(
-          "--stations names each station by its table's name column: give "
-          "no --name");
-    }
-    // The table gives each station its site and title: an option that
-    // would be passed over is refused.
-    if (cl.options.have_site || !cl.options.title.empty()) {
-      return UsageError(Join(
-          {"--stations takes each station's ",
-           cl.options.have_site ? "site from its table's lat, elev, zh, zm and "
-                                  "long columns: give no --site"
-                                : "title from its table's title column: give "
-                                  "no --title"}));
-    }
-    if (cl.options.dry_run) {
-      return UsageError(
-          "--dry-run reads one station file: give it a station's file and "
-          "its options, not --stations");
-    }
-    return cl;
+    return NetworkRunChecked(std::move(cl), name_count);
   }
   if (cl.options.jobs > 0) {
     return UsageError("--jobs is for a network run (--stations TABLE)");
